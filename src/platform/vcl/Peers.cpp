@@ -1,0 +1,17 @@
+#include "platform/vcl/Peers.h"
+
+namespace vcl {
+
+TControlPeer::~TControlPeer() = default;
+TWinControlPeer::~TWinControlPeer() = default;
+TFormPeer::~TFormPeer() = default;
+TEditPeer::~TEditPeer() = default;
+TLabelPeer::~TLabelPeer() = default;
+TButtonPeer::~TButtonPeer() = default;
+TCheckPeer::~TCheckPeer() = default;
+TPanelPeer::~TPanelPeer() = default;
+TPageControlPeer::~TPageControlPeer() = default;
+TMenuPeer::~TMenuPeer() = default;
+TApplicationPeer::~TApplicationPeer() = default;
+
+}  // namespace vcl
