@@ -1,0 +1,48 @@
+#pragma once
+// The engine interface: native SQL text in, rows out, transactions and savepoints, and the engine's
+// own catalog. It knows nothing of T-SQL; the Session translates before it calls.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/tsql/Catalog.h"
+#include "platform/vcl/Variant.h"
+
+namespace db {
+
+enum class Dialect { kSqlite, kPostgres };
+
+/// Rows as the engine stores them: whole numbers, floats, texts and NULLs (dates arrive as text).
+struct EngineRows {
+  std::vector<std::string> names;
+  std::vector<std::vector<vcl::Variant>> rows;
+};
+
+class Connection {
+ public:
+  virtual ~Connection();
+  virtual Dialect GetDialect() const = 0;
+  /// Runs one statement in the engine's own SQL; returns the number of rows it changed.
+  virtual std::int64_t Execute(const std::string& sql) = 0;
+  virtual EngineRows Query(const std::string& sql) = 0;
+  /// A write transaction (SQLite: BEGIN IMMEDIATE).
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  /// Whether the engine has a transaction open; false after the engine undid one by itself.
+  virtual bool InTransaction() const = 0;
+  virtual void Savepoint(const std::string& name) = 0;
+  virtual void ReleaseSavepoint(const std::string& name) = 0;
+  virtual void RollbackToSavepoint(const std::string& name) = 0;
+  /// Columns and declared types of a table ("#name" tables included); nullopt when there is none.
+  virtual std::optional<tsql::TableDef> DescribeTable(std::string_view name) = 0;
+};
+
+/// Opens "sqlite:PATH" (the file is created when missing; "sqlite::memory:" for a private in-memory
+/// database). Raises EngineError for an unknown scheme or a file that cannot be opened.
+std::unique_ptr<Connection> OpenDatabase(const std::string& url);
+
+}  // namespace db

@@ -1,0 +1,141 @@
+#include "database/SqlTool.h"
+
+#include <istream>
+#include <ostream>
+
+#include "database/DataCtlImpl.h"
+#include "database/demo/DemoData.h"
+#include "database/tsql/Parser.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace db {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quelvar-sql --db URL [-c \"T-SQL text\"]... [--autocommit]\n"
+    "       quelvar-sql --create-demo PATH [--scale N] [--seed S]\n"
+    "URL is sqlite:PATH. Without -c the texts are read from standard input, one per line.\n"
+    "All texts of one run form one transaction unless --autocommit is given.\n";
+
+/// A value as one tab-separated field: backslash, tab and line breaks escaped.
+std::string Field(const vcl::Variant& value) {
+  std::string out;
+  for (char c : value.Text()) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void PrintPacket(const vcl::DataPacket& packet, std::ostream& out) {
+  for (std::size_t i = 0; i < packet.fields.size(); ++i) out << (i ? "\t" : "") << packet.fields[i].name;
+  out << "\n";
+  for (const auto& row : packet.rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) out << (i ? "\t" : "") << Field(row[i]);
+    out << "\n";
+  }
+}
+
+/// Runs one text through the DataCtl operation its statements call for.
+void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
+  auto statements = tsql::ParseBatch(text);
+  if (statements.size() == 1 && statements.front()->kind == tsql::StmtKind::kSelect) {
+    PrintPacket(data.OpenSql(text), out);
+    data.CloseSql();
+    return;
+  }
+  const tsql::CallStmt* call = nullptr;
+  for (const auto& s : statements) {
+    if (s->kind == tsql::StmtKind::kCall) call = &s->As<tsql::CallStmt>();
+  }
+  if (!call) {
+    data.ExecSql(text);
+    return;
+  }
+  std::string outputName;
+  for (const auto& a : call->args) {
+    if (a.output) outputName = a.name;
+  }
+  const auto value = data.ExecProc(text);
+  if (!outputName.empty()) out << outputName << "\n" << (value ? vcl::FloatToStr(*value) : std::string()) << "\n";
+}
+
+}  // namespace
+
+int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  std::string url, demoPath;
+  std::vector<std::string> texts;
+  bool autocommit = false, haveTexts = false;
+  int scale = 1;
+  std::uint64_t seed = DemoOptions{}.seed;
+  try {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& a = args[i];
+      auto value = [&]() -> const std::string& {
+        if (i + 1 >= args.size()) throw vcl::Exception(a + " needs a value");
+        return args[++i];
+      };
+      if (a == "--db") {
+        url = value();
+      } else if (a == "-c") {
+        texts.push_back(value());
+        haveTexts = true;
+      } else if (a == "--autocommit") {
+        autocommit = true;
+      } else if (a == "--create-demo") {
+        demoPath = value();
+      } else if (a == "--scale") {
+        scale = static_cast<int>(vcl::StrToInt(value()));
+      } else if (a == "--seed") {
+        seed = static_cast<std::uint64_t>(vcl::StrToInt(value()));
+      } else if (a == "--help" || a == "-h") {
+        out << kUsage;
+        return 0;
+      } else {
+        throw vcl::Exception("unknown argument " + a);
+      }
+    }
+    if (!demoPath.empty()) {
+      CreateDemoDatabase(demoPath, scale, seed);
+      out << "demo database written: " << demoPath << "\n";
+      return 0;
+    }
+    if (url.empty()) throw vcl::Exception("--db URL or --create-demo PATH is required");
+  } catch (const std::exception& e) {
+    err << "quelvar-sql: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+
+  std::shared_ptr<EngineDataCtl> data;
+  try {
+    data = OpenDataCtl(url);
+    if (!haveTexts) {
+      std::string line;
+      while (std::getline(in, line)) {
+        const std::string trimmed = vcl::Trim(line);
+        if (!trimmed.empty() && trimmed.rfind("--", 0) != 0) texts.push_back(line);
+      }
+    }
+    if (!autocommit) data->BeginTran();
+    for (const auto& text : texts) RunText(*data, text, out);
+    if (!autocommit) data->CommitTran();
+    return 0;
+  } catch (const std::exception& e) {
+    err << "quelvar-sql: " << e.what() << "\n";
+    if (data) {
+      try {
+        data->RollbackTran();
+      } catch (const std::exception&) {
+      }
+    }
+    return 1;
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,475 @@
+#include "database/demo/DemoData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Session.h"
+#include "database/demo/DemoCatalogue.h"
+#include "database/demo/PasswordHash.h"
+#include "database/schema/Schema.h"
+#include "database/tsql/Runtime.h"
+#include "host/SqlLiteral.h"
+
+namespace db {
+
+namespace {
+
+using namespace demo;
+
+/// splitmix64: the same sequence on every platform (the standard distributions are not).
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int Range(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
+  bool Chance(int percent) { return Range(1, 100) <= percent; }
+  template <class Array>
+  const auto& Pick(const Array& a) {
+    return a[static_cast<std::size_t>(Range(0, static_cast<int>(a.size()) - 1))];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+/// One INSERT statement built value by value through the literal helpers.
+class Insert {
+ public:
+  Insert(std::string_view table, std::string_view columns) {
+    sql_ = "insert into " + std::string(table) + " (" + std::string(columns) + ") values (";
+  }
+  Insert& Text(std::string_view v) { return Add(host::QuotedStr(v)); }
+  Insert& Int(long long v) { return Add(std::to_string(v)); }
+  Insert& Money(double v, int scale = 2) { return Add(tsql::runtime::FormatScaled(v, scale)); }
+  Insert& Null() { return Add("null"); }
+  Insert& TextOrNull(std::string_view v) { return v.empty() ? Null() : Text(v); }
+  std::string Done() const { return sql_ + ")"; }
+
+ private:
+  Insert& Add(const std::string& literal) {
+    if (!first_) sql_ += ",";
+    sql_ += literal;
+    first_ = false;
+    return *this;
+  }
+  std::string sql_;
+  bool first_ = true;
+};
+
+struct Day {
+  int year, month, day;
+};
+Day AddDays(Day d, int days) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  while (days-- > 0) {
+    const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
+    const int length = (d.month == 2 && !leap) ? 28 : kDays[d.month - 1];
+    if (++d.day > length) {
+      d.day = 1;
+      if (++d.month > 12) {
+        d.month = 1;
+        ++d.year;
+      }
+    }
+  }
+  return d;
+}
+std::string Stamp(Day d, int hour, int minute) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:00", d.year, d.month, d.day, hour, minute);
+  return buffer;
+}
+
+struct Person {
+  std::string coopMedCode;
+  int idNo;
+  std::string name;
+  std::string sex;
+  int birthYear;
+  std::string groupCode;
+};
+
+struct Institution {
+  std::string code;
+  std::string name;
+  std::string kind;
+  std::string areaCode;        // 12 digits
+  std::string areaPrefix;      // the area its patients come from
+  int ratioPercent;            // reimbursed share of the reimbursable fees
+  double cap;                  // at most this per visit
+  int nextBillNo = 1;
+  int nextDiagNo = 1;
+};
+
+std::string Pad(std::string_view code, std::size_t length) {
+  std::string out(code);
+  out.append(length - out.size(), '0');
+  return out;
+}
+
+class Generator {
+ public:
+  Generator(Session& session, const DemoOptions& options) : s_(session), o_(options), rng_(options.seed) {}
+
+  void Run() {
+    Areas();
+    Institutions();
+    UsersAndRoles();
+    Households();
+    Bills();
+    AreaTotals();
+  }
+
+ private:
+  void Exec(const std::string& sql) { s_.Execute(sql); }
+
+  std::string PersonName(bool male) {
+    return std::string(rng_.Pick(kSurnames)) + std::string(male ? rng_.Pick(kMaleGiven) : rng_.Pick(kFemaleGiven));
+  }
+
+  void Area(const std::string& code, std::string_view name, std::string_view parent, int level) {
+    Exec(Insert("p_XzQh", "AreaCode,AreaName,ParentCode,AreaLevel,MzTcCheckFee")
+             .Text(code).Text(name).TextOrNull(parent).Int(level).Money(0).Done());
+    areaCodes_.push_back(code);
+  }
+
+  void Areas() {
+    const std::string county = Pad(kCountyCode, 12);
+    Area(county, kCountyName, "", 1);
+    Area(Pad(kOtherCountyCode, 12), kOtherCountyName, "", 1);
+    for (const auto& t : kTownships) {
+      const std::string township = Pad(t.code, 12);
+      Area(township, t.name, county, 2);
+      for (std::size_t v = 0; v < t.villages.size(); ++v) {
+        const std::string village10 = std::string(t.code) + "0" + std::to_string(v + 1);
+        Area(Pad(village10, 12), t.villages[v], township, 3);
+        Area(village10 + "01", std::string(t.villages[v]) + "一组", Pad(village10, 12), 4);
+        Area(village10 + "02", std::string(t.villages[v]) + "二组", Pad(village10, 12), 4);
+        villages_.push_back(village10);
+      }
+    }
+  }
+
+  void AddInstitution(Institution i) {
+    Exec(Insert("p_yljg", "OrgCode,OrgName,OrgKind,AreaCode").Text(i.code).Text(i.name).Text(i.kind).Text(i.areaCode).Done());
+    institutions_.push_back(std::move(i));
+  }
+
+  void Institutions() {
+    for (const auto& t : kTownships) {
+      AddInstitution({std::string(t.centreCode), std::string(t.centre), "乡镇卫生院", Pad(t.code, 12),
+                      std::string(t.code), 50, 80.0});
+    }
+    for (const auto& h : kCountyHospitals) {
+      AddInstitution({std::string(h.code), std::string(h.name), "县级医院", Pad(kCountyCode, 12),
+                      std::string(kCountyCode), 35, 120.0});
+    }
+    int serial = 1;
+    for (const auto& t : kTownships) {
+      for (std::size_t v = 0; v < t.villages.size(); ++v) {
+        char code[16];
+        std::snprintf(code, sizeof code, "30%02d", serial++);
+        const std::string village10 = std::string(t.code) + "0" + std::to_string(v + 1);
+        AddInstitution({code, std::string(t.villages[v]) + "卫生室", "村卫生室", Pad(village10, 12), village10, 60, 50.0});
+      }
+    }
+  }
+
+  void UsersAndRoles() {
+    struct Role {
+      const char* code;
+      const char* name;
+      std::vector<int> rights;
+    };
+    const Role roles[] = {{"01", "系统管理员", {1, 2, 3, 4, 5, 6, 7}},
+                          {"02", "一级审核员", {1, 2, 3}},
+                          {"03", "二级审核员", {4, 5, 6}},
+                          {"04", "历史退单员", {7}},
+                          {"05", "待分配审核员", {1}}};
+    for (const auto& r : roles) {
+      Exec(Insert("r_role", "RoleCode,RoleName").Text(r.code).Text(r.name).Done());
+      for (int right : r.rights) {
+        Exec(Insert("r_rolecmd", "RoleCode,RightCode,CmdRight").Text(r.code).Text(kRightCode).Int(right).Done());
+      }
+    }
+    struct User {
+      const char* code;
+      const char* name;
+      const char* py;
+      std::string org;
+      std::string area;
+      const char* checkAll;
+      const char* role;
+    };
+    const std::string county = Pad(kCountyCode, 12);
+    const User users[] = {
+        {kDemoAdministrator, "张三", "ZS", std::string(kCountyCode), county, "1", "01"},
+        {kDemoFirstLevel, "李四", "LS", std::string(kCountyCode), county, "2", "02"},
+        {kDemoSecondLevel, "王五", "WW", std::string(kCountyCode), county, "2", "03"},
+        {kDemoOtherOrg, "赵六", "ZL", std::string(kOtherCountyCode), Pad(kOtherCountyCode, 12), "1", "04"},
+        {kDemoUnassigned, "陈七", "CQ", std::string(kCountyCode), county, "2", "05"},
+    };
+    const std::string password = DemoPassword();
+    for (const auto& u : users) {
+      Exec(Insert("P_user", "UserCode,UserName,PyCode,OrgCode,AreaCode,Year,RightCode,isCheckAll,MzTcFlag,PassHash")
+               .Text(u.code).Text(u.name).Text(u.py).Text(u.org).Text(u.area).Text("2024").Text(kRightCode)
+               .Text(u.checkAll).Text("1").Text(HashPassword(password)).Done());
+      Exec(Insert("r_userrights", "UserCode,RoleCode").Text(u.code).Text(u.role).Done());
+    }
+    // The restricted auditors' institutions: first level 1001 and 1002, second level 1003 and 2001.
+    for (const char* org : {"1001", "1002"}) {
+      Exec(Insert("r_billchecklist", "RoleCode,RightCode,OrgCode,BillCheck").Text("02").Text(kRightCode).Text(org).Text("2").Done());
+    }
+    for (const char* org : {"1003", "2001"}) {
+      Exec(Insert("r_billchecklist", "RoleCode,RightCode,OrgCode,BillCheck").Text("03").Text(kRightCode).Text(org).Text("2").Done());
+    }
+  }
+
+  void Households() {
+    const int claims = o_.bills * o_.claimsPerBill;
+    const int perVillage = std::clamp(claims / 2 / (static_cast<int>(villages_.size()) * 3) + 1, 3, 99);
+    for (const auto& village : villages_) {
+      for (int h = 1; h <= perVillage; ++h) {
+        char serial[16];
+        std::snprintf(serial, sizeof serial, "%02d", h);
+        const std::string card = village + serial;
+        const std::string group = village + (h % 2 ? "01" : "02");
+        const int members = rng_.Range(2, 5);
+        const bool headMale = rng_.Chance(80);
+        const int headYear = rng_.Range(1950, 1990);
+        std::string headName;
+        for (int m = 1; m <= members; ++m) {
+          bool male = m == 1 ? headMale : (m == 2 ? !headMale : rng_.Chance(50));
+          int year = m == 1 ? headYear : (m == 2 ? headYear + rng_.Range(-3, 3) : headYear + rng_.Range(22, 34));
+          if (year > 2023) year = 2023;
+          Person p{card, m, PersonName(male), male ? "男" : "女", year, group};
+          if (m == 1) headName = p.name;
+          char birthday[16];
+          std::snprintf(birthday, sizeof birthday, "%04d-%02d-%02d", year, rng_.Range(1, 12), rng_.Range(1, 28));
+          Exec(Insert("p_cbnhgrxx", "CoopMedCode,IDNo,name,sex,Birthday,ishouseholder,AreaCode")
+                   .Text(card).Int(m).Text(p.name).Text(p.sex).Text(birthday).Text(m == 1 ? "1" : "0").Text(group)
+                   .Done());
+          allPersons_.push_back(p);
+        }
+        if (rng_.Chance(85)) {  // some households have no family account
+          Exec(Insert("p_CbNhZhXx", "CoopMedCode,AreaCode,HouseHolder,HomeAccount")
+                   .Text(card).Text(group).Text(headName).Money(rng_.Range(5000, 40000) / 100.0).Done());
+        }
+      }
+    }
+  }
+
+  const Person& PatientFor(const Institution& inst) {
+    std::vector<const Person*> pool;
+    for (const auto& p : allPersons_) {
+      if (p.groupCode.compare(0, inst.areaPrefix.size(), inst.areaPrefix) == 0) pool.push_back(&p);
+    }
+    return *pool[static_cast<std::size_t>(rng_.Range(0, static_cast<int>(pool.size()) - 1))];
+  }
+
+  struct Item {
+    const FeeItem* item;
+    double num;
+    double fee;
+    bool pass;
+    double deduction1 = 0;
+  };
+
+  void Bills() {
+    const Day start{2024, 3, 1};
+    for (int b = 0; b < o_.bills; ++b) {
+      Institution& inst = institutions_[static_cast<std::size_t>((b * 7) % static_cast<int>(institutions_.size()))];
+      const int state = b % 3;  // 0: state '2', 1: state '3', 2: finished ('4', history)
+      const bool history = state == 2;
+      const std::string header = history ? "s_cbmzzdb" : "o_CbMzZdb";
+      const std::string claimsTable = history ? "s_CbMzbxdj" : "o_CbMzBxDj";
+      const std::string itemsTable = history ? "s_CbMzTcGrDjZb" : "o_CbMzTcGrDjZb";
+      const int billNo = inst.nextBillNo++;
+      const Day written = AddDays(start, b);
+      const std::string writeDate = Stamp(written, rng_.Range(15, 17), rng_.Range(0, 59));
+      Exec(Insert(header, "BillCode,BillNo,BillName,WriteDate,principalname,AreaCode,CheckStatus,If_Modified")
+               .Text(inst.code).Int(billNo).Text(inst.name).Text(writeDate).Text(PersonName(rng_.Chance(60)))
+               .Text(inst.areaCode).Text(state == 0 ? "2" : (state == 1 ? "3" : "4")).Text("0").Done());
+      double sumFirst = 0, sumSecond = 0;
+      for (int c = 0; c < o_.claimsPerBill; ++c) {
+        const Person& patient = PatientFor(inst);
+        const int diagNo = inst.nextDiagNo++;
+        const Day visit = AddDays({written.year, written.month, 1}, std::max(0, written.day - 1 - rng_.Range(0, 6)));
+        const int hour = rng_.Range(8, 16), minute = rng_.Range(0, 59);
+        const std::string inDate = Stamp(visit, hour, minute);
+        const std::string inputDate = Stamp(visit, hour + 1, minute);
+        // Fee items, one per catalogue entry at most.
+        std::vector<Item> items;
+        std::vector<int> used;
+        for (int k = 0; k < o_.itemsPerClaim; ++k) {
+          int index;
+          do {
+            index = rng_.Range(0, static_cast<int>(kFeeItems.size()) - 1);
+          } while (std::find(used.begin(), used.end(), index) != used.end() &&
+                   used.size() < kFeeItems.size());
+          used.push_back(index);
+          const FeeItem& f = kFeeItems[static_cast<std::size_t>(index)];
+          const double num = f.feeType <= 2 ? rng_.Range(1, 3) : 1;
+          items.push_back({&f, num, tsql::runtime::RoundHalfAway(f.priceCents / 100.0 * num, 2), !rng_.Chance(10)});
+        }
+        double total = 0, reimbursable = 0;
+        for (const auto& i : items) {
+          total += i.fee;
+          if (i.pass) reimbursable += i.fee;
+        }
+        const double freeFee =
+            std::min(tsql::runtime::RoundHalfAway(reimbursable * inst.ratioPercent / 100.0, 2), inst.cap);
+        const bool firstDone = state > 0 || c < o_.claimsPerBill / 2;
+        const bool secondDone = state == 2 || (state == 1 && c < o_.claimsPerBill / 2);
+        double checkOne = freeFee;
+        if (firstDone && rng_.Chance(20)) {  // an auditor deducted part of one item
+          for (auto& i : items) {
+            if (i.pass) {
+              i.deduction1 = tsql::runtime::RoundHalfAway(i.fee * 0.2, 2);
+              checkOne = tsql::runtime::RoundHalfAway(freeFee * (reimbursable - i.deduction1) / reimbursable, 2);
+              break;
+            }
+          }
+        }
+        const int age = std::max(0, written.year - patient.birthYear);
+        Insert claim(claimsTable,
+                     "OrgCode,CoopMedCode,IDNo,DiagNo,BillCode,BillNo,PatientName,sex,Age,AgeUnit,areacode,InDate,"
+                     "TotalFee,FreeFee,IllCode,IllName,DoctorName,InputerCode,InputerName,InputDate,HospitalCode,"
+                     "HospitalName,MzFlag,InterfaceIn,Remark,CheckerCode1,CheckerName1,CheckOneFee,CheckRemark1,"
+                     "CheckDate1,CheckerCode,CheckerName,CheckFee,CheckRemark2,CheckDate2,If_Modified");
+        const Illness& ill = rng_.Pick(kIllnesses);
+        claim.Text(inst.code).Text(patient.coopMedCode).Int(patient.idNo).Int(diagNo).Text(inst.code).Int(billNo)
+            .Text(patient.name).Text(patient.sex).Int(age == 0 ? rng_.Range(1, 11) : age).Text(age == 0 ? "月" : "岁")
+            .Text(patient.groupCode).Text(inDate).Money(total).Money(freeFee).Text(ill.code).Text(ill.name)
+            .Text(PersonName(rng_.Chance(60))).Text(inst.code + "01").Text(PersonName(rng_.Chance(40)))
+            .Text(inputDate).Text(inst.code).Text(inst.name).Text("2").Text(rng_.Chance(30) ? "1" : "0")
+            .TextOrNull(rng_.Chance(10) ? "复诊" : "");
+        if (firstDone) {
+          const char* auditor = rng_.Chance(50) ? "001" : "002";
+          claim.Text(auditor).Text(auditor[2] == '1' ? "张三" : "李四").Money(checkOne)
+              .TextOrNull(rng_.Chance(50) ? "同意" : "").Text(Stamp(AddDays(written, 1), 10, rng_.Range(0, 59)));
+          sumFirst += checkOne;
+        } else {
+          claim.Null().Null().Null().Null().Null();
+        }
+        if (secondDone) {
+          const char* auditor = rng_.Chance(50) ? "001" : "003";
+          claim.Text(auditor).Text(auditor[2] == '1' ? "张三" : "王五").Money(checkOne)
+              .TextOrNull(rng_.Chance(40) ? "复核同意" : "").Text(Stamp(AddDays(written, 3), 15, rng_.Range(0, 59)));
+          sumSecond += checkOne;
+        } else {
+          claim.Null().Null().Null().Null().Null();
+        }
+        claim.Text("0");
+        Exec(claim.Done());
+        int feeNo = 1;
+        for (const auto& i : items) {
+          const FeeType& type = kFeeTypes[static_cast<std::size_t>(i.item->feeType)];
+          Insert row(itemsTable,
+                     "OrgCode,CoopMedCode,IDNo,DiagNo,FeeNo,ItemCode,ItemName,FeeTypeCode,FeeTypeName,IfPass,Unit,"
+                     "Price,Num,Fee,CanFreeFee,KnockOffFee1,KnockOffFee,YyDate,InputDate");
+          row.Text(inst.code).Text(patient.coopMedCode).Int(patient.idNo).Int(diagNo).Int(feeNo++)
+              .Text(i.item->code).Text(i.item->name).Text(type.code).Text(type.name).Text(i.pass ? "1" : "2")
+              .Text(i.item->unit).Money(i.item->priceCents / 100.0, 4).Money(i.num).Money(i.fee)
+              .Money(i.pass ? i.fee : 0);
+          if (i.deduction1 > 0) {
+            row.Money(i.deduction1);
+          } else {
+            row.Null();
+          }
+          row.Null().Text(Stamp(visit, 0, 0)).Text(inputDate);
+          Exec(row.Done());
+        }
+        claimFees_.emplace_back(patient.groupCode, freeFee);
+      }
+      if (state > 0) {
+        std::string set = "CheckFee1=" + tsql::runtime::FormatScaled(sumFirst, 2);
+        if (state == 2) set += ",CheckFee=" + tsql::runtime::FormatScaled(sumSecond, 2);
+        Exec("update " + header + " set " + set + " where BillCode=" + host::QuotedStr(inst.code) +
+             " and BillNo=" + std::to_string(billNo));
+      } else {
+        Exec("update " + header + " set CheckFee1=0 where BillCode=" + host::QuotedStr(inst.code) +
+             " and BillNo=" + std::to_string(billNo));
+      }
+    }
+  }
+
+  void AreaTotals() {
+    // Each area's outpatient fund total is what its claims reimbursed.
+    std::map<std::string, double> totals;
+    for (const auto& [group, fee] : claimFees_) {
+      for (std::size_t level : {6u, 8u, 10u, 12u}) totals[Pad(group.substr(0, level), 12)] += fee;
+    }
+    for (const auto& [area, total] : totals) {
+      Exec("update p_XzQh set MzTcCheckFee=" + tsql::runtime::FormatScaled(total, 2) +
+           " where AreaCode=" + host::QuotedStr(area));
+    }
+  }
+
+  static constexpr const char* kRightCode = "HChkHosp";
+
+  Session& s_;
+  DemoOptions o_;
+  Random rng_;
+  std::vector<std::string> areaCodes_;
+  std::vector<std::string> villages_;
+  std::vector<Institution> institutions_;
+  std::vector<Person> allPersons_;
+  std::vector<std::pair<std::string, double>> claimFees_;
+};
+
+}  // namespace
+
+DemoOptions DemoOptionsForScale(int scale, std::uint64_t seed) {
+  DemoOptions o;
+  o.bills = o.bills * std::max(1, scale);
+  o.seed = seed;
+  return o;
+}
+
+void GenerateDemoData(Session& session, const DemoOptions& options) {
+  if (options.bills < 0 || options.claimsPerBill < 1 || options.itemsPerClaim < 1) {
+    throw EngineError("demo data needs at least one claim per bill and one item per claim");
+  }
+  const bool own = !session.InTransaction();
+  if (own) session.Begin();
+  try {
+    Generator(session, options).Run();
+    if (own) session.Commit();
+  } catch (...) {
+    if (own) session.Rollback();
+    throw;
+  }
+}
+
+void CreateDemoDatabase(const std::string& path, const DemoOptions& options) {
+  if (std::filesystem::exists(path)) throw EngineError("the demo database exists already: " + path);
+  auto connection = OpenDatabase("sqlite:" + path);
+  Session session(*connection);
+  session.Begin();
+  try {
+    CreateSchema(session);
+    GenerateDemoData(session, options);
+    session.Commit();
+  } catch (...) {
+    session.Rollback();
+    throw;
+  }
+}
+
+void CreateDemoDatabase(const std::string& path, int scale, std::uint64_t seed) {
+  CreateDemoDatabase(path, DemoOptionsForScale(scale, seed));
+}
+
+}  // namespace db

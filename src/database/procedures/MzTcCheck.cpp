@@ -1,0 +1,125 @@
+// Pro_MzTcCheck: '1' and '2' apply the audit work tables to the claims, '3' finishes a completed
+// bill, '6' returns a bill from the history.
+#include <string>
+
+#include "database/procedures/BillMoves.h"
+#include "database/procedures/ProcedureSupport.h"
+#include "database/schema/Schema.h"
+#include "host/SqlLiteral.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace db::procedures {
+
+namespace {
+
+const std::string kName = "Pro_MzTcCheck";
+
+/// The columns of one audit level: its work table and the claim columns the work table fills.
+struct Level {
+  const char* action;
+  const char* workTable;
+  const char* fee;
+  const char* remark;
+  const char* checkerCode;
+  const char* checkerName;
+  const char* date;
+};
+constexpr Level kFirst = {"1", "#O_CheckOne_Mz", "CheckOneFee", "CheckRemark1", "CheckerCode1", "CheckerName1",
+                          "CheckDate1"};
+constexpr Level kSecond = {"2", "#O_CheckTwo_Mz", "CheckFee", "CheckRemark2", "CheckerCode", "CheckerName",
+                           "CheckDate2"};
+
+bool Blank(const vcl::Variant& v) { return v.IsNull() || vcl::Trim(v.Text()).empty(); }
+
+void ApplyWorkTable(Session& session, const Level& level) {
+  const std::string refuse = kName + " '" + level.action + "'";
+  if (!session.GetCatalog().FindTable(level.workTable)) {
+    Refuse(refuse, std::string("the work table ") + level.workTable + " does not exist");
+  }
+  const std::string columns = std::string("OrgCode,DiagNo,CoopMedCode,IDNo,") + level.fee + "," + level.remark + "," +
+                              level.checkerCode + "," + level.checkerName;
+  const auto work = session.Query("select " + columns + " from " + level.workTable);
+  for (const auto& row : work.rows) {
+    if (row[0].IsNull() || row[1].IsNull() || row[2].IsNull() || row[3].IsNull()) {
+      Refuse(refuse, "a work row without its full claim key");
+    }
+    ClaimKey key{row[0].Text(), row[2].Text(), row[3].AsInteger(), row[1].AsInteger()};
+    const auto claim = session.Query(
+        "select b.CheckStatus,a.CheckerCode1,a.CheckerCode,a.BillCode,a.BillNo from o_CbMzBxDj a,o_CbMzZdb b "
+        "where a.BillCode=b.BillCode and a.BillNo=b.BillNo and " + key.Where("a."));
+    if (claim.rows.empty()) Refuse(refuse, "no pending " + key.Describe());
+    const auto& c = claim.rows.front();
+    const std::string state = c[0].Text();
+    if (state != kBillFirstLevel && state != kBillSecondLevel) {
+      Refuse(refuse, "the " + key.Describe() + " belongs to bill " + c[3].Text() + "/" + c[4].Text() +
+                         " in state '" + state + "', which allows no audit");
+    }
+    const bool withdrawal = Blank(row[6]);
+    if (&level == &kFirst && !Blank(c[2])) {
+      Refuse(refuse, "the " + key.Describe() + " has passed the second-level audit already");
+    }
+    if (&level == &kSecond && !withdrawal && Blank(c[1])) {
+      Refuse(refuse, "the " + key.Describe() + " has not passed the first-level audit");
+    }
+    std::string set;
+    if (withdrawal) {
+      set = std::string(level.checkerCode) + "=null," + level.checkerName + "=null," + level.fee + "=null," +
+            level.remark + "=null," + level.date + "=null";
+    } else {
+      set = std::string(level.checkerCode) + "=" + Literal(row[6]) + "," + level.checkerName + "=" + Literal(row[7]) +
+            "," + level.fee + "=" + Literal(row[4]) + "," + level.remark + "=" + Literal(row[5]) + "," + level.date +
+            "=getdate()";
+    }
+    session.Execute("update o_CbMzBxDj set " + set + " where " + key.Where());
+  }
+}
+
+void FinishBill(Session& session, const ProcedureCall& call) {
+  const std::string refuse = kName + " '3'";
+  const BillKey bill = BillArgument(call, refuse);
+  const auto state = BillState(session, "o_CbMzZdb", bill);
+  if (!state) Refuse(refuse, "no pending " + bill.Describe());
+  if (*state != kBillCompleted) {
+    Refuse(refuse, "the " + bill.Describe() + " is in state '" + *state + "'; only a bill in state '4' is finished");
+  }
+  const auto open = Count(session, "select count(*) from o_CbMzBxDj where CheckerCode is null and " + bill.Where());
+  if (open > 0) Refuse(refuse, std::to_string(open) + " claims of the " + bill.Describe() + " lack a second-level auditor");
+  if (BillState(session, "s_cbmzzdb", bill)) Refuse(refuse, "the " + bill.Describe() + " is in the history already");
+  MoveBill(session, bill, TableSet::kPending, TableSet::kHistory);
+}
+
+void ReturnHistoryBill(Session& session, const ProcedureCall& call) {
+  const std::string refuse = kName + " '6'";
+  const BillKey bill = BillArgument(call, refuse);
+  const auto state = BillState(session, "s_cbmzzdb", bill);
+  if (!state) Refuse(refuse, "no audited " + bill.Describe() + " in the history");
+  if (*state != kBillCompleted) Refuse(refuse, "the " + bill.Describe() + " is in state '" + *state + "'");
+  if (BillState(session, "o_CbMzZdb", bill)) {
+    Refuse(refuse, "a pending bill with the key of the " + bill.Describe() + " exists");
+  }
+  MoveBill(session, bill, TableSet::kHistory, TableSet::kPending);
+  UndoAudit(session, bill, TableSet::kPending, kBillReturned);
+}
+
+std::optional<double> MzTcCheck(Session& session, const ProcedureCall& call) {
+  const auto action = ArgumentText(call, 0, {});
+  if (!action) Refuse(kName, "the action code is missing");
+  if (*action == "1") {
+    ApplyWorkTable(session, kFirst);
+  } else if (*action == "2") {
+    ApplyWorkTable(session, kSecond);
+  } else if (*action == "3") {
+    FinishBill(session, call);
+  } else if (*action == "6") {
+    ReturnHistoryBill(session, call);
+  } else {
+    Refuse(kName, "unknown action '" + *action + "'");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Procedure MzTcCheckProcedure() { return MzTcCheck; }
+
+}  // namespace db::procedures

@@ -1,0 +1,23 @@
+#pragma once
+// The scheme's tables, written once in the T-SQL subset and translated for each engine.
+#include <string_view>
+
+namespace db {
+
+class Connection;
+class Session;
+
+/// The CREATE TABLE statements of every table, in dependency order (src/database/README.md explains them).
+std::string_view SchemaText();
+
+/// Creates every table in one transaction. Raises when a table exists already.
+void CreateSchema(Connection& connection);
+void CreateSchema(Session& session);
+
+/// Bill states (o_CbMzZdb/s_cbmzzdb CheckStatus).
+inline constexpr std::string_view kBillReturned = "1";     ///< returned to the institution; listed nowhere
+inline constexpr std::string_view kBillFirstLevel = "2";   ///< in first-level audit
+inline constexpr std::string_view kBillSecondLevel = "3";  ///< first level passed, in second-level audit
+inline constexpr std::string_view kBillCompleted = "4";    ///< audit finished (history tables)
+
+}  // namespace db

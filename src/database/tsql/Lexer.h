@@ -1,0 +1,45 @@
+#pragma once
+// Splits a T-SQL text into tokens, keeping each token's byte offset for error positions.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::tsql {
+
+enum class TokenKind {
+  kEnd,
+  kIdentifier,        ///< name, also #temp and non-ASCII names such as 代码
+  kQuotedIdentifier,  ///< [name] or "name"; value holds the name
+  kVariable,          ///< @name
+  kHostParameter,     ///< :name, as in "@dFee=:dFee OutPut"
+  kString,            ///< '...' or N'...'; value holds the text with '' undoubled
+  kInteger,
+  kDecimal,           ///< digits with a point or an exponent
+  kSymbol,            ///< operators and punctuation
+};
+
+struct Token {
+  TokenKind kind = TokenKind::kEnd;
+  std::string_view text;  ///< as written in the source
+  std::string value;      ///< unquoted value of strings and quoted identifiers
+  std::size_t offset = 0;  ///< byte offset in the source
+
+  bool IsSymbol(std::string_view symbol) const { return kind == TokenKind::kSymbol && text == symbol; }
+  /// A bare identifier equal to the keyword, compared without regard to case.
+  bool IsKeyword(std::string_view keyword) const;
+};
+
+/// All tokens of the text, ending with one kEnd token; raises SqlError for an unreadable character,
+/// an unterminated string or an unterminated quoted name.
+std::vector<Token> Tokenize(std::string_view text);
+
+/// The 1-based character position of a byte offset (UTF-8 continuation bytes do not count).
+std::size_t CharacterPosition(std::string_view text, std::size_t byteOffset);
+
+/// ASCII case-insensitive equality, the way T-SQL compares names.
+bool NamesEqual(std::string_view a, std::string_view b);
+/// The name with ASCII letters lower-cased (for maps keyed by name).
+std::string LowerName(std::string_view name);
+
+}  // namespace db::tsql

@@ -1,0 +1,331 @@
+#include "database/tsql/Printer.h"
+
+#include <stdexcept>
+
+#include "database/tsql/Binder.h"
+
+namespace db::tsql {
+
+Printer::~Printer() = default;
+
+std::string Printer::Print(const Stmt& statement) {
+  out_.clear();
+  out_.reserve(256);
+  switch (statement.kind) {
+    case StmtKind::kSelect: PrintSelect(static_cast<const SelectStmt&>(statement)); break;
+    case StmtKind::kInsert: PrintInsert(static_cast<const InsertStmt&>(statement)); break;
+    case StmtKind::kUpdate: PrintUpdate(static_cast<const UpdateStmt&>(statement)); break;
+    case StmtKind::kDelete: PrintDelete(static_cast<const DeleteStmt&>(statement)); break;
+    case StmtKind::kCreateTable: PrintCreateTable(static_cast<const CreateTableStmt&>(statement)); break;
+    case StmtKind::kDropTable: PrintDropTable(static_cast<const DropTableStmt&>(statement)); break;
+    case StmtKind::kCall: throw std::logic_error("a procedure call is not printed");
+  }
+  return std::move(out_);
+}
+
+void Printer::PrintStringLiteral(std::string_view value) {
+  out_ += '\'';
+  for (char c : value) {
+    out_ += c;
+    if (c == '\'') out_ += '\'';
+  }
+  out_ += '\'';
+}
+
+void Printer::PrintSelect(const SelectStmt& s, const std::vector<SqlType>* stored) {
+  Emit("SELECT ");
+  if (s.distinct) Emit("DISTINCT ");
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    if (i) Emit(", ");
+    const auto& item = s.items[i];
+    if (item.expr->kind == ExprKind::kStar) {
+      const auto& star = item.expr->As<Star>();
+      if (!star.qualifier.empty()) {
+        PrintName(star.qualifier);
+        Emit(".");
+      }
+      Emit("*");
+      continue;
+    }
+    if (stored && i < stored->size()) {
+      PrintStored(*item.expr, (*stored)[i]);
+    } else {
+      PrintExpr(*item.expr);
+    }
+    if (!item.alias.empty()) {
+      Emit(" AS ");
+      PrintName(item.alias);
+    }
+  }
+  PrintSelectTail(s);
+}
+
+void Printer::PrintSelectTail(const SelectStmt& s) {
+  if (!s.from.empty()) {
+    Emit(" FROM ");
+    for (std::size_t i = 0; i < s.from.size(); ++i) {
+      const auto& item = s.from[i];
+      if (i) {
+        switch (item.join) {
+          case JoinKind::kComma: Emit(", "); break;
+          case JoinKind::kInner: Emit(" JOIN "); break;
+          case JoinKind::kLeft: Emit(" LEFT JOIN "); break;
+        }
+      }
+      PrintTable(item.table);
+      if (!item.table.alias.empty()) {
+        Emit(" ");
+        PrintName(item.table.alias);
+      }
+      if (item.on) {
+        Emit(" ON ");
+        PrintExpr(*item.on);
+      }
+    }
+  }
+  if (s.where) {
+    Emit(" WHERE ");
+    PrintExpr(*s.where);
+  }
+  if (!s.groupBy.empty()) {
+    Emit(" GROUP BY ");
+    for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+      if (i) Emit(", ");
+      PrintExpr(*s.groupBy[i]);
+    }
+  }
+  if (s.having) {
+    Emit(" HAVING ");
+    PrintExpr(*s.having);
+  }
+  if (!s.orderBy.empty()) {
+    Emit(" ORDER BY ");
+    for (std::size_t i = 0; i < s.orderBy.size(); ++i) {
+      if (i) Emit(", ");
+      PrintExpr(*s.orderBy[i].expr);
+      if (s.orderBy[i].descending) Emit(" DESC");
+    }
+  }
+  if (s.top) PrintLimit(*s.top);
+}
+
+void Printer::PrintInsert(const InsertStmt& s) {
+  Emit("INSERT INTO ");
+  PrintTable(s.table);
+  if (!s.columns.empty()) {
+    Emit(" (");
+    for (std::size_t i = 0; i < s.columns.size(); ++i) {
+      if (i) Emit(", ");
+      PrintName(s.columns[i]);
+    }
+    Emit(")");
+  }
+  auto target = [&](std::size_t i) { return i < s.targetTypes.size() ? s.targetTypes[i] : SqlType::Unknown(); };
+  if (s.select) {
+    Emit(" ");
+    // With a '*' the items do not line up with the columns; '*' copies between tables of one schema.
+    bool star = false;
+    for (const auto& item : s.select->items) star = star || item.expr->kind == ExprKind::kStar;
+    std::vector<SqlType> stored;
+    for (std::size_t i = 0; i < s.select->columns.size(); ++i) stored.push_back(target(i));
+    PrintSelect(*s.select, star ? nullptr : &stored);
+    return;
+  }
+  Emit(" VALUES ");
+  for (std::size_t r = 0; r < s.rows.size(); ++r) {
+    if (r) Emit(", ");
+    Emit("(");
+    for (std::size_t i = 0; i < s.rows[r].size(); ++i) {
+      if (i) Emit(", ");
+      PrintStored(*s.rows[r][i], target(i));
+    }
+    Emit(")");
+  }
+}
+
+void Printer::PrintUpdate(const UpdateStmt& s) {
+  Emit("UPDATE ");
+  PrintTable(s.table);
+  Emit(" SET ");
+  for (std::size_t i = 0; i < s.sets.size(); ++i) {
+    if (i) Emit(", ");
+    PrintName(s.sets[i].column);
+    Emit(" = ");
+    PrintStored(*s.sets[i].value, s.sets[i].targetType);
+  }
+  if (s.where) {
+    Emit(" WHERE ");
+    PrintExpr(*s.where);
+  }
+}
+
+void Printer::PrintDelete(const DeleteStmt& s) {
+  Emit("DELETE FROM ");
+  PrintTable(s.table);
+  if (s.where) {
+    Emit(" WHERE ");
+    PrintExpr(*s.where);
+  }
+}
+
+int Printer::LevelOf(const Expr& e) const {
+  switch (e.kind) {
+    case ExprKind::kBinary: {
+      const auto& b = static_cast<const Binary&>(e);
+      switch (b.op) {
+        case BinaryOp::kOr: return kOr;
+        case BinaryOp::kAnd: return kAnd;
+        case BinaryOp::kAdd:
+          if (b.plus == PlusMeaning::kDecideAtRunTime) return kPrimary;
+          return b.plus == PlusMeaning::kConcat ? kConcat : kAdditive;
+        case BinaryOp::kSub: return kAdditive;
+        case BinaryOp::kMul:
+        case BinaryOp::kDiv:
+        case BinaryOp::kMod: return kMultiplicative;
+        default: return kCompare;
+      }
+    }
+    case ExprKind::kUnary: return static_cast<const Unary&>(e).op == UnaryOp::kNot ? kNot : kUnaryLevel;
+    case ExprKind::kIn:
+    case ExprKind::kBetween:
+    case ExprKind::kLike:
+    case ExprKind::kIsNull: return kCompare;
+    default: return kPrimary;
+  }
+}
+
+void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
+  const int level = LevelOf(e);
+  const bool parens = e.parenthesized || level < parentLevel || (rightOperand && level == parentLevel);
+  if (parens) Emit("(");
+  switch (e.kind) {
+    case ExprKind::kLiteral: {
+      const auto& l = e.As<Literal>();
+      if (l.literal == Literal::Kind::kString) {
+        PrintStringLiteral(l.text);
+      } else {
+        Emit(l.text);
+      }
+      break;
+    }
+    case ExprKind::kColumn: {
+      const auto& c = e.As<ColumnRef>();
+      if (!c.qualifier.empty()) {
+        PrintName(c.qualifier);
+        Emit(".");
+      }
+      PrintName(c.name);
+      break;
+    }
+    case ExprKind::kStar: Emit("*"); break;
+    case ExprKind::kVariable: throw std::logic_error("a variable outside a procedure call");
+    case ExprKind::kUnary: {
+      const auto& u = e.As<Unary>();
+      Emit(u.op == UnaryOp::kNot ? "NOT " : (u.op == UnaryOp::kMinus ? "-" : "+"));
+      PrintExpr(*u.operand, level);
+      break;
+    }
+    case ExprKind::kBinary: PrintBinary(e.As<Binary>()); break;
+    case ExprKind::kFunction: PrintFunction(e.As<FunctionCall>()); break;
+    case ExprKind::kCase: {
+      const auto& c = e.As<CaseExpr>();
+      Emit("CASE");
+      if (c.operand) {
+        Emit(" ");
+        PrintExpr(*c.operand);
+      }
+      for (const auto& [when, then] : c.whens) {
+        Emit(" WHEN ");
+        PrintExpr(*when);
+        Emit(" THEN ");
+        PrintExpr(*then);
+      }
+      if (c.otherwise) {
+        Emit(" ELSE ");
+        PrintExpr(*c.otherwise);
+      }
+      Emit(" END");
+      break;
+    }
+    case ExprKind::kConvert: PrintConvert(e.As<Convert>()); break;
+    case ExprKind::kSubquery: PrintSubquery(e.As<Subquery>()); break;
+    case ExprKind::kExists: {
+      const auto& x = e.As<Exists>();
+      Emit(x.negated ? "NOT EXISTS (" : "EXISTS (");
+      PrintSelect(*x.select);
+      Emit(")");
+      break;
+    }
+    case ExprKind::kIn: {
+      const auto& in = e.As<InExpr>();
+      PrintExpr(*in.operand, kCompare + 1);
+      Emit(in.negated ? " NOT IN (" : " IN (");
+      if (in.select) {
+        PrintSelect(*in.select);
+      } else {
+        for (std::size_t i = 0; i < in.items.size(); ++i) {
+          if (i) Emit(", ");
+          PrintExpr(*in.items[i]);
+        }
+      }
+      Emit(")");
+      break;
+    }
+    case ExprKind::kBetween: {
+      const auto& b = e.As<Between>();
+      PrintExpr(*b.operand, kCompare + 1);
+      Emit(b.negated ? " NOT BETWEEN " : " BETWEEN ");
+      PrintExpr(*b.low, kCompare + 1);
+      Emit(" AND ");
+      PrintExpr(*b.high, kCompare + 1);
+      break;
+    }
+    case ExprKind::kLike: {
+      const auto& l = e.As<Like>();
+      PrintExpr(*l.operand, kCompare + 1);
+      Emit(l.negated ? " NOT LIKE " : " LIKE ");
+      PrintExpr(*l.pattern, kCompare + 1);
+      if (l.escape) {
+        Emit(" ESCAPE ");
+        PrintExpr(*l.escape, kCompare + 1);
+      }
+      break;
+    }
+    case ExprKind::kIsNull: {
+      const auto& n = e.As<IsNull>();
+      PrintExpr(*n.operand, kCompare + 1);
+      Emit(n.negated ? " IS NOT NULL" : " IS NULL");
+      break;
+    }
+  }
+  if (parens) Emit(")");
+}
+
+void Printer::PrintBinary(const Binary& b) {
+  if (b.op == BinaryOp::kAdd) {
+    PrintPlus(b);
+    return;
+  }
+  if (b.op == BinaryOp::kSub || b.op == BinaryOp::kMul || b.op == BinaryOp::kDiv || b.op == BinaryOp::kMod) {
+    PrintArithmetic(b);
+    return;
+  }
+  const int level = LevelOf(b);
+  // Comparisons do not chain: both sides print above the comparison level.
+  const int childLevel = level == kCompare ? kCompare + 1 : level;
+  PrintExpr(*b.left, childLevel);
+  switch (b.op) {
+    case BinaryOp::kEq: Emit(" = "); break;
+    case BinaryOp::kNe: Emit(" <> "); break;
+    case BinaryOp::kLt: Emit(" < "); break;
+    case BinaryOp::kLe: Emit(" <= "); break;
+    case BinaryOp::kGt: Emit(" > "); break;
+    case BinaryOp::kGe: Emit(" >= "); break;
+    case BinaryOp::kAnd: Emit(" AND "); break;
+    case BinaryOp::kOr: Emit(" OR "); break;
+    default: break;
+  }
+  PrintExpr(*b.right, childLevel, true);
+}
+
+}  // namespace db::tsql

@@ -1,0 +1,324 @@
+#include "database/tsql/SqlitePrinter.h"
+
+#include <sqlite3.h>
+
+#include "database/DatabaseError.h"
+#include "database/tsql/Binder.h"
+
+namespace db::tsql {
+
+namespace {
+bool IsPlainName(std::string_view name) {
+  if (name.empty()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) == 0;
+}
+
+bool IsPositiveIntegerLiteral(const Expr& e) {
+  if (e.kind != ExprKind::kLiteral) return false;
+  const auto& l = e.As<Literal>();
+  return l.literal == Literal::Kind::kInteger && l.text.find_first_not_of('0') != std::string::npos;
+}
+
+bool IsNonNegativeIntegerLiteral(const Expr& e) {
+  return e.kind == ExprKind::kLiteral && e.As<Literal>().literal == Literal::Kind::kInteger;
+}
+
+bool NeedsRounding(const Binary& b) {
+  if (b.type.cls != TypeClass::kNumeric) return false;
+  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
+}
+}  // namespace
+
+int SourceKindCode(const SqlType& type) {
+  switch (type.cls) {
+    case TypeClass::kInteger: return 1;
+    case TypeClass::kNumeric: return 2;
+    case TypeClass::kFloat: return 3;
+    case TypeClass::kDateTime: return 4;
+    case TypeClass::kText: return 5;
+    default: return 0;
+  }
+}
+
+void SqlitePrinter::PrintName(std::string_view name) {
+  if (IsPlainName(name)) {
+    Emit(name);
+    return;
+  }
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  quoted += '"';
+  Emit(quoted);
+}
+
+void SqlitePrinter::PrintTable(const TableRef& table) { PrintName(table.name); }
+
+void SqlitePrinter::PlainAdd(const Binary& b) {
+  PrintExpr(*b.left, kAdditive);
+  Emit(" + ");
+  PrintExpr(*b.right, kAdditive, true);
+}
+
+void SqlitePrinter::PlainArithmetic(const Binary& b) {
+  const int level = LevelOf(b);
+  if (b.op == BinaryOp::kDiv && !IsPositiveIntegerLiteral(*b.right) &&
+      !(b.right->kind == ExprKind::kLiteral && b.right->As<Literal>().literal == Literal::Kind::kDecimal &&
+        b.right->As<Literal>().text.find_first_of("123456789") != std::string::npos)) {
+    // T-SQL refuses a division by zero; SQLite would give NULL.
+    Emit("tsql_div(");
+    PrintExpr(*b.left);
+    Emit(", ");
+    PrintExpr(*b.right);
+    Emit(")");
+    return;
+  }
+  PrintExpr(*b.left, level);
+  Emit(b.op == BinaryOp::kSub ? " - " : (b.op == BinaryOp::kMul ? " * " : (b.op == BinaryOp::kDiv ? " / " : " % ")));
+  PrintExpr(*b.right, level, true);
+}
+
+void SqlitePrinter::Rounded(const Binary& b, void (SqlitePrinter::*inner)(const Binary&)) {
+  // SQLite computes numeric(p,s) in binary floating point; rounding to the result's scale gives the
+  // exact decimal the original engine computes.
+  if (NeedsRounding(b) && !b.parenthesized) {
+    Emit("round(");
+    (this->*inner)(b);
+    Emit(", " + std::to_string(b.type.scale) + ")");
+    return;
+  }
+  (this->*inner)(b);
+}
+
+void SqlitePrinter::PrintPlus(const Binary& b) {
+  switch (b.plus) {
+    case PlusMeaning::kConcat:
+      PrintExpr(*b.left, kConcat);
+      Emit(" || ");
+      PrintExpr(*b.right, kConcat, true);
+      return;
+    case PlusMeaning::kDecideAtRunTime:
+      Emit("tsql_add(");
+      PrintExpr(*b.left);
+      Emit(", ");
+      PrintExpr(*b.right);
+      Emit(")");
+      return;
+    case PlusMeaning::kAdd: Rounded(b, &SqlitePrinter::PlainAdd); return;
+  }
+}
+
+void SqlitePrinter::PrintArithmetic(const Binary& b) { Rounded(b, &SqlitePrinter::PlainArithmetic); }
+
+void SqlitePrinter::PrintArgs(const FunctionCall& f) {
+  Emit("(");
+  if (f.distinct) Emit("DISTINCT ");
+  if (f.star) Emit("*");
+  for (std::size_t i = 0; i < f.args.size(); ++i) {
+    if (i) Emit(", ");
+    PrintExpr(*f.args[i]);
+  }
+  Emit(")");
+}
+
+void SqlitePrinter::PrintFunction(const FunctionCall& f) {
+  const std::string& n = f.name;
+  if (n == "isnull") {
+    // "isnull" is an operator keyword in SQLite ("x ISNULL"); ifnull is the same function.
+    Emit("ifnull");
+    PrintArgs(f);
+  } else if (n == "len") {
+    Emit("length(rtrim(");
+    PrintExpr(*f.args[0]);
+    Emit("))");
+  } else if (n == "substring") {
+    const bool native = IsPositiveIntegerLiteral(*f.args[1]) && IsNonNegativeIntegerLiteral(*f.args[2]);
+    Emit(native ? "substr" : "tsql_substring");
+    PrintArgs(f);
+  } else if (n == "str") {
+    Emit("tsql_str(");
+    PrintExpr(*f.args[0]);
+    Emit(", ");
+    if (f.args.size() > 1) {
+      PrintExpr(*f.args[1]);
+    } else {
+      Emit("10");
+    }
+    Emit(", ");
+    if (f.args.size() > 2) {
+      PrintExpr(*f.args[2]);
+    } else {
+      Emit("0");
+    }
+    Emit(")");
+  } else if (n == "getdate") {
+    Emit("tsql_getdate()");
+  } else if (n == "sum" && f.type.cls == TypeClass::kNumeric) {
+    Emit("round(sum");
+    PrintArgs(f);
+    Emit(", " + std::to_string(f.type.scale) + ")");
+  } else if (n == "avg" && f.type.cls == TypeClass::kNumeric) {
+    Emit("round(avg");
+    PrintArgs(f);
+    Emit(", " + std::to_string(f.type.scale) + ")");
+  } else if (n == "avg" && f.type.cls == TypeClass::kInteger) {
+    Emit("CAST(avg");  // T-SQL averages whole numbers as a whole number
+    PrintArgs(f);
+    Emit(" AS INTEGER)");
+  } else {
+    Emit(n);
+    PrintArgs(f);
+  }
+}
+
+void SqlitePrinter::PrintConvert(const Convert& c) {
+  const SqlType& t = c.target;
+  const SqlType& source = c.operand->type;
+  int style = 0;
+  if (c.style) style = std::stoi(c.style->As<Literal>().text);
+  switch (t.cls) {
+    case TypeClass::kText:
+      if (source.cls == TypeClass::kText && !t.fixed) {
+        if (t.length == 0) {
+          PrintExpr(*c.operand);
+        } else {
+          Emit("substr(");
+          PrintExpr(*c.operand);
+          Emit(", 1, " + std::to_string(t.length) + ")");
+        }
+        return;
+      }
+      if (c.style && source.cls != TypeClass::kDateTime && source.Known()) {
+        throw SqlError("a conversion style applies to date-time values only",
+                       1 + c.style->pos, c.style->As<Literal>().text);
+      }
+      Emit("tsql_text(");
+      PrintExpr(*c.operand);
+      Emit(", " + std::to_string(t.length) + ", " + (t.fixed ? "1" : "0") + ", " + std::to_string(style) + ", " +
+           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ")");
+      return;
+    case TypeClass::kInteger: Emit("tsql_int("); break;
+    case TypeClass::kFloat: Emit("tsql_float("); break;
+    case TypeClass::kDateTime: Emit("tsql_datetime("); break;
+    case TypeClass::kNumeric:
+      Emit("tsql_numeric(");
+      PrintExpr(*c.operand);
+      Emit(", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ")");
+      return;
+    default: throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+  }
+  PrintExpr(*c.operand);
+  Emit(")");
+}
+
+void SqlitePrinter::PrintSubquery(const Subquery& q) {
+  // T-SQL refuses a scalar subquery that yields two rows; SQLite would take the first.
+  const SelectStmt& s = *q.select;
+  if (s.aggregate && s.groupBy.empty()) {  // one row at most
+    Emit("(");
+    PrintSelect(s);
+    Emit(")");
+    return;
+  }
+  const bool direct = !s.distinct && !s.top && s.groupBy.empty() && s.orderBy.empty();
+  Emit("(SELECT tsql_single(");
+  if (direct) {
+    // The aggregate sees every row the subquery yields.
+    PrintExpr(*s.items.front().expr);
+    Emit(")");
+    PrintSelectTail(s);
+    Emit(")");
+    return;
+  }
+  Emit("v) FROM (SELECT ");
+  if (s.distinct) Emit("DISTINCT ");
+  PrintExpr(*s.items.front().expr);
+  Emit(" AS v");
+  PrintSelectTail(s);
+  Emit("))");
+}
+
+void SqlitePrinter::PrintStored(const Expr& value, const SqlType& target) {
+  if (!NeedsCoercion(value.type, target)) {
+    PrintExpr(value);
+    return;
+  }
+  switch (target.cls) {
+    case TypeClass::kText:
+      Emit("tsql_store_text(");
+      PrintExpr(value);
+      Emit(", " + std::to_string(target.length) + ", " + (target.fixed ? "1" : "0") + ")");
+      return;
+    case TypeClass::kInteger: Emit("tsql_int("); break;
+    case TypeClass::kFloat: Emit("tsql_float("); break;
+    case TypeClass::kDateTime: Emit("tsql_datetime("); break;
+    case TypeClass::kNumeric:
+      Emit("tsql_numeric(");
+      PrintExpr(value);
+      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
+      return;
+    default: PrintExpr(value); return;
+  }
+  PrintExpr(value);
+  Emit(")");
+}
+
+void SqlitePrinter::PrintCreateTable(const CreateTableStmt& s) {
+  Emit(s.table.Temporary() ? "CREATE TEMP TABLE " : "CREATE TABLE ");
+  PrintTable(s.table);
+  Emit(" (");
+  for (std::size_t i = 0; i < s.columns.size(); ++i) {
+    const auto& c = s.columns[i];
+    if (i) Emit(", ");
+    PrintName(c.name);
+    Emit(" ");
+    Emit(c.type.spelling);
+    if (c.notNull) Emit(" NOT NULL");
+    if (c.primaryKey) Emit(" PRIMARY KEY");
+    if (c.defaultValue) {
+      Emit(" DEFAULT (");
+      PrintExpr(*c.defaultValue);
+      Emit(")");
+    }
+  }
+  auto names = [&](const std::vector<std::string>& list) {
+    Emit("(");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) Emit(", ");
+      PrintName(list[i]);
+    }
+    Emit(")");
+  };
+  if (!s.primaryKey.empty()) {
+    Emit(", PRIMARY KEY ");
+    names(s.primaryKey);
+  }
+  for (const auto& fk : s.foreignKeys) {
+    Emit(", FOREIGN KEY ");
+    names(fk.columns);
+    Emit(" REFERENCES ");
+    PrintName(fk.table);
+    Emit(" ");
+    names(fk.referenced);
+  }
+  Emit(")");
+}
+
+void SqlitePrinter::PrintDropTable(const DropTableStmt& s) {
+  Emit(s.table.Temporary() ? "DROP TABLE temp." : "DROP TABLE ");
+  PrintTable(s.table);
+}
+
+void SqlitePrinter::PrintLimit(const Expr& top) {
+  Emit(" LIMIT ");
+  PrintExpr(top);
+}
+
+}  // namespace db::tsql

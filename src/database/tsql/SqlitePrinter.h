@@ -1,0 +1,32 @@
+#pragma once
+// The SQLite dialect: how each node of the T-SQL tree is spelled for SQLite 3, with the tsql_*
+// functions of sqlite/SqliteFunctions.h where SQLite has no equivalent.
+#include "database/tsql/Printer.h"
+
+namespace db::tsql {
+
+class SqlitePrinter final : public Printer {
+ protected:
+  void PrintName(std::string_view name) override;
+  void PrintTable(const TableRef& table) override;
+  void PrintPlus(const Binary& b) override;
+  void PrintArithmetic(const Binary& b) override;
+  void PrintFunction(const FunctionCall& f) override;
+  void PrintConvert(const Convert& c) override;
+  void PrintSubquery(const Subquery& q) override;
+  void PrintStored(const Expr& value, const SqlType& target) override;
+  void PrintCreateTable(const CreateTableStmt& s) override;
+  void PrintDropTable(const DropTableStmt& s) override;
+  void PrintLimit(const Expr& top) override;
+
+ private:
+  void PrintArgs(const FunctionCall& f);
+  void Rounded(const Binary& b, void (SqlitePrinter::*inner)(const Binary&));
+  void PlainArithmetic(const Binary& b);
+  void PlainAdd(const Binary& b);
+};
+
+/// The kind code the tsql_text function takes for a static source type.
+int SourceKindCode(const SqlType& type);
+
+}  // namespace db::tsql
