@@ -1,0 +1,191 @@
+#include "widgetset/qt/InputRouter.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "widgetset/qt/WidgetPeer.h"
+
+namespace qtws {
+namespace {
+
+constexpr const char* kOwnMouse = "quelvarOwnMouse";
+std::optional<QPoint> lastPress;
+
+bool HasOwnMouse(const QWidget* widget) {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (w->property(kOwnMouse).toBool()) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+vcl::TWinControl* WinControlOf(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget != nullptr ? dynamic_cast<vcl::TWinControl*>(ControlOf(widget)) : nullptr;
+}
+
+// Keys in an edit: the handlers see every key; Qt edits the text unless the model already did.
+bool RouteEditKey(vcl::TEdit& edit, QLineEdit* line, QKeyEvent* event, vcl::TKey key) {
+  const QString text = event->text();
+  if (key == vcl::VK_RETURN || key == vcl::VK_ESCAPE) {
+    edit.UserKeyPress(key == vcl::VK_RETURN ? U'\r' : U'\x1b');
+    return true;
+  }
+  const bool printable = text.size() >= 1 && text.at(0).isPrint() &&
+                         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (printable && line != nullptr && line->cursorPosition() == line->text().size() && !line->hasSelectedText()) {
+    // Typed at the end: the model types it (OnKeyPress may swallow it; MaxLength applies).
+    for (const char32_t ch : text.toUcs4()) edit.UserKeyPress(ch);
+    return true;
+  }
+  return false;  // Qt edits (inside the text, deletes, pastes); the new text reaches the model
+}
+
+class InputRouter : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride: {
+        // Every key in a form goes to the model (which has its own accelerators), none to Qt shortcuts.
+        if (WinControlOf(watched) != nullptr) event->accept();
+        return false;
+      }
+      case QEvent::KeyPress: return KeyPress(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::FocusIn: FocusIn(watched, static_cast<QFocusEvent*>(event)); return false;
+      case QEvent::MouseButtonPress: return MousePress(watched, static_cast<QMouseEvent*>(event));
+      case QEvent::MouseButtonDblClick: return DoubleClick(watched);
+      case QEvent::ContextMenu: return ContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+      default: return false;
+    }
+  }
+
+ private:
+  static bool KeyPress(QObject* watched, QKeyEvent* event) {
+    // Only the widget with the focus routes a key, not every parent it passes on the way up.
+    QWidget* focus = QApplication::focusWidget();
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || (widget != focus && !(focus == nullptr && widget->isWindow()))) return false;
+    if (widget->property(kCellEditorProperty).toBool()) return false;
+    vcl::TWinControl* control = WinControlOf(watched);
+    if (control == nullptr) return false;
+    int qtKey = event->key();
+    vcl::TShiftState shift = ToShiftState(event->modifiers());
+    if (qtKey == Qt::Key_Backtab) qtKey = Qt::Key_Tab;
+    const vcl::TKey key = ToVirtualKey(qtKey);
+    if (key != 0 && control->UserKeyDown(key, shift) == 0) return true;
+    if (auto* edit = dynamic_cast<vcl::TEdit*>(control)) {
+      return RouteEditKey(*edit, qobject_cast<QLineEdit*>(watched), event, key);
+    }
+    if (HasOwnMouse(qobject_cast<QWidget*>(watched))) return false;  // a grid's view moves its cursor itself
+    if (key != 0) {
+      if (const char32_t ch = vcl::CharOfKey(key, shift); ch != 0) control->UserKeyPress(ch);
+    }
+    // Buttons and the rest: the model handled the key (Qt would click a second time).
+    return true;
+  }
+
+  static void FocusIn(QObject* watched, QFocusEvent* event) {
+    if (ApplyingModelChange() || event->reason() == Qt::OtherFocusReason) return;
+    vcl::TWinControl* control = WinControlOf(watched);
+    if (control == nullptr || control->Focused() || !control->CanFocus()) return;
+    if (vcl::TForm* form = vcl::GetParentForm(control); form != nullptr && form != control) {
+      ModelChange change(watched);
+      form->SetActiveControl(control);
+    }
+  }
+
+  static bool MousePress(QObject* watched, QMouseEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    lastPress = event->globalPosition().toPoint();
+    if (HasOwnMouse(widget)) return false;
+    vcl::TControl* control = ControlOf(widget);
+    if (control == nullptr) return false;
+    QWidget* own = WidgetOf(control);
+    const QPoint at = own != nullptr ? own->mapFromGlobal(event->globalPosition().toPoint()) : event->position().toPoint();
+    const vcl::TMouseButton button = event->button() == Qt::RightButton  ? vcl::TMouseButton::mbRight
+                                     : event->button() == Qt::MiddleButton ? vcl::TMouseButton::mbMiddle
+                                                                           : vcl::TMouseButton::mbLeft;
+    control->UserMouseDown(button, ToShiftState(event->modifiers()), at.x(), at.y());
+    return false;
+  }
+
+  static bool DoubleClick(QObject* watched) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || HasOwnMouse(widget)) return false;
+    vcl::TControl* control = ControlOf(widget);
+    if (control == nullptr || dynamic_cast<vcl::TButton*>(control) != nullptr) return false;
+    control->UserDblClick();
+    return false;
+  }
+
+  static bool ContextMenu(QObject* watched, QContextMenuEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || HasOwnMouse(widget)) return false;
+    vcl::TControl* control = ControlOf(widget);
+    if (control == nullptr || control->PopupMenu() == nullptr) return false;
+    QWidget* own = WidgetOf(control);
+    const QPoint at = own != nullptr ? own->mapFromGlobal(event->globalPos()) : event->pos();
+    control->UserContextPopup(at.x(), at.y());
+    return true;
+  }
+};
+
+}  // namespace
+
+vcl::TKey ToVirtualKey(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<vcl::TKey>('A' + (qtKey - Qt::Key_A));
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<vcl::TKey>('0' + (qtKey - Qt::Key_0));
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<vcl::TKey>(vcl::VK_F1 + (qtKey - Qt::Key_F1));
+  switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vcl::VK_RETURN;
+    case Qt::Key_Escape: return vcl::VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vcl::VK_TAB;
+    case Qt::Key_Backspace: return vcl::VK_BACK;
+    case Qt::Key_Space: return vcl::VK_SPACE;
+    case Qt::Key_PageUp: return vcl::VK_PRIOR;
+    case Qt::Key_PageDown: return vcl::VK_NEXT;
+    case Qt::Key_End: return vcl::VK_END;
+    case Qt::Key_Home: return vcl::VK_HOME;
+    case Qt::Key_Left: return vcl::VK_LEFT;
+    case Qt::Key_Up: return vcl::VK_UP;
+    case Qt::Key_Right: return vcl::VK_RIGHT;
+    case Qt::Key_Down: return vcl::VK_DOWN;
+    case Qt::Key_Insert: return vcl::VK_INSERT;
+    case Qt::Key_Delete: return vcl::VK_DELETE;
+    default: return 0;
+  }
+}
+
+vcl::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers) {
+  vcl::TShiftState shift;
+  if (modifiers & Qt::ShiftModifier) shift = shift | vcl::ssShift;
+  if (modifiers & Qt::ControlModifier) shift = shift | vcl::ssCtrl;
+  if (modifiers & Qt::AltModifier) shift = shift | vcl::ssAlt;
+  return shift;
+}
+
+void InstallInputRouter() {
+  static InputRouter* router = [] {
+    auto* created = new InputRouter;
+    qApp->installEventFilter(created);
+    return created;
+  }();
+  (void)router;
+}
+
+void SetOwnMouseHandling(QWidget* widget) { widget->setProperty(kOwnMouse, true); }
+
+void RememberPressPosition(QPoint global) { lastPress = global; }
+
+std::optional<QPoint> LastPressPosition() { return lastPress; }
+
+}  // namespace qtws

@@ -1,0 +1,445 @@
+#include "widgetset/qt/TreeListPeer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "widgetset/qt/InputRouter.h"
+#include "widgetset/qt/MenuPeer.h"
+
+namespace qtws {
+namespace {
+
+constexpr int kDefaultColumnWidth = 64;
+
+int ColumnWidth(const dx::TdxTreeListColumn& column) {
+  return column.Width() > 0 ? column.Width() : kDefaultColumnWidth;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Cells.
+
+CellDelegate::CellDelegate(dx::TdxTreeListControl& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+int CellDelegate::RowHeight() const {
+  // One height for every row of every view of the list, whatever the text: otherwise rows
+  // with Chinese text (taller glyphs in the fallback face) drift apart between the two views.
+  const QFontMetrics metrics(ToQFont(list_.Font()));
+  return metrics.height() + 6;
+}
+
+QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  return {QStyledItemDelegate::sizeHint(option, index).width(), RowHeight()};
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  // The list's CellStyle paints selection and focus itself (its handlers decide the colours).
+  cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  cell.textElideMode = list_.Options().showEllipsis ? Qt::ElideRight : Qt::ElideNone;
+  const QVariant background = index.data(Qt::BackgroundRole);
+  if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());
+  QStyledItemDelegate::paint(painter, cell, index);
+  if (list_.Options().showGrid) {
+    const QColor line = ToQColor(list_.Options().gridLineColor, option.palette);
+    painter->save();
+    painter->setPen(line.isValid() ? line : option.palette.color(QPalette::Mid));
+    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+  }
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  dx::TdxTreeListColumn* column = list_.Columns(index.column());
+  if (column->Kind() == dx::TdxColumnKind::ckCheck || !column->CanEdit()) return nullptr;
+  auto* editor = new QLineEdit(parent);
+  editor->setFrame(false);
+  editor->setObjectName("CellEditor");
+  editor->setProperty(kCellEditorProperty, true);
+  if (column->MaxLength() > 0) editor->setMaxLength(column->MaxLength());
+  if (column->Kind() == dx::TdxColumnKind::ckCurrency) editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  editor->installEventFilter(const_cast<CellDelegate*>(this));
+  return editor;
+}
+
+void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    // An editor opened by a typed key already holds that key: keep it.
+    if (line->text().isEmpty()) line->setText(index.data(Qt::EditRole).toString());
+  }
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  // An editor the user typed nothing into finishes no edit (it opens on every focused cell).
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (line != nullptr && line->isModified()) model->setData(index, line->text(), Qt::EditRole);
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* editor = qobject_cast<QLineEdit*>(object);
+  if (editor == nullptr || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const vcl::TShiftState shift = ToShiftState(key->modifiers());
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      // The edit is finished (UserEdit, its change and edited events) before the list moves on.
+      emit commitData(editor);
+      emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+      const bool isTab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      const vcl::TShiftState moveShift = key->key() == Qt::Key_Backtab ? shift | vcl::ssShift : shift;
+      list_.UserKeyDown(isTab ? vcl::VK_TAB : vcl::VK_RETURN, moveShift);
+      return true;
+    }
+    case Qt::Key_Escape:
+      emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+      return true;
+    default:
+      if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+        list_.UserKeyDown(ToVirtualKey(key->key()), shift);
+        return true;
+      }
+      return QStyledItemDelegate::eventFilter(object, event);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse on the views: cells focus through UserFocus, then the list hears the button.
+
+class TreeListPeer::ViewFilter : public QObject {
+ public:
+  explicit ViewFilter(TreeListPeer& peer) : peer_(peer) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* view = viewport != nullptr ? qobject_cast<QTreeView*>(viewport->parentWidget()) : nullptr;
+    if (view == nullptr) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      RememberPressPosition(mouse->globalPosition().toPoint());
+      const QModelIndex index = view->indexAt(mouse->position().toPoint());
+      const vcl::TShiftState shift = ToShiftState(mouse->modifiers());
+      const QPoint at = peer_.Widget()->mapFromGlobal(mouse->globalPosition().toPoint());
+      if (mouse->button() == Qt::RightButton) {
+        peer_.list_.UserMouseDown(vcl::TMouseButton::mbRight, shift | vcl::ssRight, at.x(), at.y());
+        return true;  // a right click keeps the focused row, as on the original platform
+      }
+      if (mouse->button() == Qt::LeftButton) {
+        if (dx::TdxTreeListNode* node = peer_.model_->NodeAt(index)) {
+          peer_.list_.UserFocus(node, peer_.list_.Columns(index.column()), shift);
+        }
+        peer_.list_.UserMouseDown(vcl::TMouseButton::mbLeft, shift | vcl::ssLeft, at.x(), at.y());
+      }
+      return false;  // Qt goes on: tick boxes, editors, expansion
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QModelIndex index = view->indexAt(mouse->position().toPoint());
+      dx::TdxTreeListNode* node = peer_.model_->NodeAt(index);
+      peer_.list_.UserDblClick(node, node != nullptr ? peer_.list_.Columns(index.column()) : nullptr);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  TreeListPeer& peer_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The peer.
+
+TreeListPeer::TreeListPeer(dx::TdxTreeListControl& list)
+    : WidgetPeer(list, new QWidget), list_(list), model_(std::make_unique<TreeListModel>(list)),
+      delegate_(new CellDelegate(list, widget_)), filter_(std::make_unique<ViewFilter>(*this)) {
+  SetOwnMouseHandling(widget_);
+  auto* layout = new QVBoxLayout(widget_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* views = new QHBoxLayout;
+  views->setContentsMargins(0, 0, 0, 0);
+  views->setSpacing(0);
+  layout->addLayout(views, 1);
+  footer_ = new QWidget(widget_);
+  footer_->setObjectName("Footer");
+  footerLayout_ = new QHBoxLayout(footer_);
+  footerLayout_->setContentsMargins(0, 0, 0, 0);
+  footerLayout_->setSpacing(0);
+  footer_->hide();
+  layout->addWidget(footer_);
+  BuildViews();
+}
+
+TreeListPeer::~TreeListPeer() {
+  // The views go with the widget; the model they point at must outlive them.
+  delete widget_;
+  widget_ = nullptr;
+}
+
+bool TreeListPeer::Frozen() const {
+  return list_.BandCount() >= 2 && list_.Bands(0)->Fixed() == dx::TdxBandFixed::bfLeft;
+}
+
+void TreeListPeer::BuildViews() {
+  auto* views = static_cast<QHBoxLayout*>(widget_->layout()->itemAt(0)->layout());
+  auto makeView = [&](const char* name) {
+    auto* view = new QTreeView(widget_);
+    view->setObjectName(name);
+    view->setModel(model_.get());
+    view->setItemDelegate(delegate_);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->header()->setSectionsMovable(false);
+    view->header()->setStretchLastSection(false);
+    view->viewport()->installEventFilter(filter_.get());
+    QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [this](int section) {
+      if (ApplyingModelChange() || section < 0 || section >= list_.ColumnCount()) return;
+      list_.UserSortBy(list_.Columns(section));
+    });
+    QObject::connect(view, &QTreeView::expanded, view, [this](const QModelIndex& index) {
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) node->SetExpanded(true);
+    });
+    QObject::connect(view, &QTreeView::collapsed, view, [this](const QModelIndex& index) {
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) node->SetExpanded(false);
+    });
+    views->addWidget(view, 1);
+    return view;
+  };
+  if (Frozen()) {
+    frozen_ = makeView("FrozenView");
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    views->setStretchFactor(frozen_, 0);
+  }
+  main_ = makeView("MainView");
+  if (frozen_ != nullptr) {
+    frozen_->setSelectionModel(main_->selectionModel());
+    QObject::connect(main_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, main_->verticalScrollBar(),
+                     &QScrollBar::setValue);
+  }
+  QObject::connect(main_->selectionModel(), &QItemSelectionModel::currentChanged, main_,
+                   [this](const QModelIndex& current, const QModelIndex&) {
+                     if (ApplyingModelChange()) return;
+                     dx::TdxTreeListNode* node = model_->NodeAt(current);
+                     if (node == nullptr || (node == list_.FocusedNode() && current.column() == list_.FocusedColumn())) return;
+                     list_.UserFocus(node, list_.Columns(current.column()), ToShiftState(QApplication::keyboardModifiers()));
+                     SyncFocus();
+                   });
+  ApplyColumns();
+}
+
+void TreeListPeer::ApplyColumns() {
+  const bool frozen = frozen_ != nullptr;
+  int frozenWidth = 0;
+  for (int i = 0; i < list_.ColumnCount(); ++i) {
+    const dx::TdxTreeListColumn& column = *list_.Columns(i);
+    const bool inFrozenBand = frozen && column.BandIndex() == 0;
+    main_->setColumnHidden(i, !column.Visible() || inFrozenBand);
+    main_->header()->resizeSection(i, ColumnWidth(column));
+    if (frozen) {
+      frozen_->setColumnHidden(i, !column.Visible() || !inFrozenBand);
+      frozen_->header()->resizeSection(i, ColumnWidth(column));
+      if (column.Visible() && inFrozenBand) frozenWidth += ColumnWidth(column);
+    }
+  }
+  if (frozen) frozen_->setFixedWidth(frozenWidth + 2 * frozen_->frameWidth());
+  const bool sortable = options_.autoSort;
+  for (QTreeView* view : {frozen_, main_}) {
+    if (view == nullptr) continue;
+    view->header()->setSectionsClickable(sortable);
+    view->header()->setSectionResizeMode(options_.columnSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+    if (options_.autoWidth && !frozen) {
+      view->header()->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    const dx::TdxTreeListColumn* sorted = list_.SortedColumn();
+    view->header()->setSortIndicatorShown(sorted != nullptr);
+    if (sorted != nullptr) {
+      view->header()->setSortIndicator(sorted->Index(), sorted->Sorted() == dx::TdxColumnSort::csDown
+                                                           ? Qt::DescendingOrder
+                                                           : Qt::AscendingOrder);
+    }
+  }
+}
+
+void TreeListPeer::SetOptions(const dx::TdxTreeListOptions& options) {
+  options_ = options;
+  for (QTreeView* view : {frozen_, main_}) {
+    if (view == nullptr) continue;
+    view->setHeaderHidden(!options.showHeader);
+    view->setRootIsDecorated(options.showRoot);
+    view->setItemsExpandable(true);
+    view->setTextElideMode(options.showEllipsis ? Qt::ElideRight : Qt::ElideNone);
+    view->setSelectionBehavior(options.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    view->setSelectionMode(options.multiSelect ? QAbstractItemView::ExtendedSelection
+                                               : QAbstractItemView::SingleSelection);
+    QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
+    if (options.editing) {
+      triggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
+      if (options.immediateEditor) triggers |= QAbstractItemView::AnyKeyPressed | QAbstractItemView::CurrentChanged;
+    }
+    view->setEditTriggers(triggers);
+    view->setFrameShape(options.flat ? QFrame::Box : QFrame::StyledPanel);
+    view->setIndentation(options.showRoot || options.showLines ? 16 : 0);
+  }
+  ApplyColumns();
+  footer_->setVisible(options.showFooter);
+  UpdateFooter();
+}
+
+void TreeListPeer::ColumnsChanged() {
+  model_->ResetFromList();
+  ApplyColumns();
+  ApplyExpansion();
+  SyncFocus();
+}
+
+void TreeListPeer::NodeAdded(dx::TdxTreeListNode* node) {
+  ModelChange change(main_);
+  model_->NodeAdded(node);
+  ApplyExpansion();
+}
+
+void TreeListPeer::NodeRemoving(dx::TdxTreeListNode* node) {
+  ModelChange change(main_);
+  model_->NodeRemoving(node);
+}
+
+void TreeListPeer::NodesCleared() {
+  ModelChange change(main_);
+  model_->ResetFromList();
+  UpdateFooter();
+}
+
+void TreeListPeer::NodeValueChanged(dx::TdxTreeListNode* node, int index) {
+  model_->NodeValueChanged(node, index);
+  UpdateFooter();
+}
+
+void TreeListPeer::NodeChanged(dx::TdxTreeListNode* node) {
+  model_->NodeChanged(node);
+  ApplyExpansion();
+}
+
+void TreeListPeer::FocusChanged(dx::TdxTreeListNode*, int) {
+  SyncFocus();
+  model_->RepaintAll();
+}
+
+void TreeListPeer::Reset() {
+  {
+    ModelChange change(main_);
+    model_->ResetFromList();
+  }
+  ApplyColumns();
+  ApplyExpansion();
+  SyncFocus();
+  UpdateFooter();
+}
+
+void TreeListPeer::Repaint() { model_->RepaintAll(); }
+
+void TreeListPeer::FooterChanged() { UpdateFooter(); }
+
+void TreeListPeer::SyncFocus() {
+  // Counted as the model's change, but the selection model's signals must reach the views.
+  ModelChange change(nullptr);
+  dx::TdxTreeListNode* node = list_.FocusedNode();
+  if (node == nullptr) {
+    main_->selectionModel()->clearCurrentIndex();
+    main_->selectionModel()->clearSelection();
+    return;
+  }
+  int column = std::max(list_.FocusedColumn(), 0);
+  const QModelIndex index = model_->IndexOf(node, column);
+  if (!index.isValid()) return;
+  const auto flags = options_.rowSelect ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                        : QItemSelectionModel::ClearAndSelect;
+  main_->selectionModel()->setCurrentIndex(index, flags);
+  // Expanding a parent first, so that the focused node can be seen.
+  for (dx::TdxTreeListNode* up = node->Parent(); up != nullptr; up = up->Parent()) main_->expand(model_->IndexOf(up));
+  QTreeView* view = (frozen_ != nullptr && list_.Columns(column)->BandIndex() == 0) ? frozen_ : main_;
+  view->scrollTo(index);
+}
+
+void TreeListPeer::ApplyExpansion() {
+  ModelChange change(main_);
+  for (int i = 0; i < list_.AbsoluteCount(); ++i) {
+    dx::TdxTreeListNode* node = list_.AbsoluteItems(i);
+    if (!node->HasChildren()) continue;
+    const QModelIndex index = model_->IndexOf(node);
+    for (QTreeView* view : {frozen_, main_}) {
+      if (view != nullptr && view->isExpanded(index) != node->Expanded()) view->setExpanded(index, node->Expanded());
+    }
+  }
+}
+
+void TreeListPeer::SetColor(vcl::TColor color) {
+  const QColor paint = ToQColor(color, widget_->palette());
+  if (!paint.isValid()) return;
+  for (QTreeView* view : {frozen_, main_}) {
+    if (view == nullptr) continue;
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, paint);
+    view->setPalette(palette);
+  }
+  model_->RepaintAll();
+}
+
+void TreeListPeer::SetFont(const vcl::TFont& font) {
+  const QFont qfont = ToQFont(font);
+  for (QTreeView* view : {frozen_, main_}) {
+    if (view != nullptr) view->setFont(qfont);
+  }
+  footer_->setFont(qfont);
+}
+
+void TreeListPeer::SetFocus() {
+  ModelChange change(main_);
+  main_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TreeListPeer::Footer() const { return footer_->isVisible() ? footer_ : nullptr; }
+
+void TreeListPeer::UpdateFooter() {
+  if (!options_.showFooter || !footerText_) return;
+  while (QLayoutItem* item = footerLayout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  auto addCell = [&](int width, const QString& text, const QString& name) {
+    auto* cell = new QLabel(text, footer_);
+    cell->setObjectName(name);
+    cell->setFixedWidth(width);
+    cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    footerLayout_->addWidget(cell);
+  };
+  for (int band = 0; band < 2; ++band) {
+    for (int i = 0; i < list_.ColumnCount(); ++i) {
+      const dx::TdxTreeListColumn& column = *list_.Columns(i);
+      const bool inFrozen = frozen_ != nullptr && column.BandIndex() == 0;
+      if (!column.Visible() || (band == 0) != inFrozen) continue;
+      addCell(ColumnWidth(column), QString::fromStdString(footerText_(column)), QString::fromStdString(column.Name()));
+    }
+  }
+  footerLayout_->addStretch(1);
+}
+
+}  // namespace qtws

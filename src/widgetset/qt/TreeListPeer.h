@@ -1,0 +1,97 @@
+#pragma once
+// The peer of tree lists and data-bound grids: a Qt view (two, when band 0 is fixed at the left:
+// a frozen view beside a scrolling one, sharing model and selection) over TreeListModel.
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/dx/TreeList.h"
+#include "widgetset/qt/TreeListModel.h"
+#include "widgetset/qt/WidgetPeer.h"
+
+class QLabel;
+class QHBoxLayout;
+
+namespace qtws {
+
+/// Paints a cell as the list's CellStyle says (no Qt selection highlight: the style carries it),
+/// grid lines in the list's colour, one row height for every view of the list; edits commit
+/// through the model, then Enter or Tab moves the list's focused cell.
+class CellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  CellDelegate(dx::TdxTreeListControl& list, QObject* parent);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  /// The one row height of every view of the list.
+  int RowHeight() const;
+
+ protected:
+  bool eventFilter(QObject* editor, QEvent* event) override;
+
+ private:
+  dx::TdxTreeListControl& list_;
+};
+
+class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
+ public:
+  explicit TreeListPeer(dx::TdxTreeListControl& list);
+  ~TreeListPeer() override;
+
+  void SetOptions(const dx::TdxTreeListOptions& options) override;
+  void ColumnsChanged() override;
+  void NodeAdded(dx::TdxTreeListNode* node) override;
+  void NodeRemoving(dx::TdxTreeListNode* node) override;
+  void NodesCleared() override;
+  void NodeValueChanged(dx::TdxTreeListNode* node, int index) override;
+  void NodeChanged(dx::TdxTreeListNode* node) override;
+  void FocusChanged(dx::TdxTreeListNode* node, int column) override;
+  void Reset() override;
+  void Repaint() override;
+  void FooterChanged() override;
+  void SetColor(vcl::TColor color) override;
+  void SetFont(const vcl::TFont& font) override;
+  void SetFocus() override;
+
+  TreeListModel& Model() const { return *model_; }
+  /// The scrolling view (the only one without a fixed band).
+  QTreeView* MainView() const { return main_; }
+  /// The view of the fixed band 0, nullptr when the list has none.
+  QTreeView* FrozenView() const { return frozen_; }
+  /// The footer strip (data-bound grids with a footer), nullptr otherwise.
+  QWidget* Footer() const;
+  /// Where the footer's texts come from (the data-bound grid's summaries).
+  void SetFooterText(std::function<std::string(const dx::TdxTreeListColumn&)> text) {
+    footerText_ = std::move(text);
+    UpdateFooter();
+  }
+
+ private:
+  class ViewFilter;
+  void BuildViews();
+  void ApplyColumns();
+  void SyncFocus();
+  void ApplyExpansion();
+  void UpdateFooter();
+  bool Frozen() const;
+
+  dx::TdxTreeListControl& list_;
+  std::unique_ptr<TreeListModel> model_;
+  CellDelegate* delegate_;
+  QTreeView* main_ = nullptr;
+  QTreeView* frozen_ = nullptr;
+  QWidget* footer_ = nullptr;
+  QHBoxLayout* footerLayout_ = nullptr;
+  std::unique_ptr<ViewFilter> filter_;
+  dx::TdxTreeListOptions options_;
+  std::function<std::string(const dx::TdxTreeListColumn&)> footerText_;
+};
+
+}  // namespace qtws

@@ -1,0 +1,172 @@
+// The Qt peers of the standard kinds, driven with QTest: user input reaches the model's user
+// actions, and model changes reach the widgets without coming back as input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "widgetset/qt/Backend.h"
+#include "widgetset/qt/InputRouter.h"
+#include "widgetset/qt/WidgetPeer.h"
+
+namespace qtws {
+namespace {
+
+// A small window: a page control with two sheets; on the first a panel with an edit, a button
+// and two radio buttons.
+class SampleForm : public vcl::TForm {
+ public:
+  SampleForm() : vcl::TForm(nullptr) {
+    SetName("SampleForm");
+    SetCaption("样例");
+    SetBorderStyle(vcl::TBorderStyle::bsSingle);
+    SetClientWidth(400);
+    SetClientHeight(300);
+    SetKeyPreview(true);
+    pages = Make<vcl::TPageControl>("Pages", this);
+    pages->SetAlign(vcl::TAlign::alClient);
+    one = new vcl::TTabSheet(this);
+    one->SetName("TabOne");
+    one->SetCaption("一级审核");
+    one->SetPageControl(pages);
+    two = new vcl::TTabSheet(this);
+    two->SetName("TabTwo");
+    two->SetCaption("二级审核");
+    two->SetPageControl(pages);
+    panel = Make<vcl::TPanel>("Panel1", one);
+    panel->SetAlign(vcl::TAlign::alClient);
+    edit = Make<vcl::TEdit>("Edit1", panel);
+    edit->SetBounds(10, 10, 120, 20);
+    edit->SetMaxLength(6);
+    edit->SetTabStop(true);
+    save = Make<vcl::TBitBtn>("BtnSave", panel);
+    save->SetCaption("一级审核(&S)");
+    save->SetBounds(10, 40, 100, 25);
+    save->SetTabStop(true);
+    radioA = Make<vcl::TRadioButton>("RadioA", panel);
+    radioA->SetBounds(10, 80, 80, 20);
+    radioA->SetCaption("甲");
+    radioB = Make<vcl::TRadioButton>("RadioB", panel);
+    radioB->SetBounds(100, 80, 80, 20);
+    radioB->SetCaption("乙");
+    save->OnClick = [this](vcl::TObject*) { log.push_back("save"); };
+    edit->OnChange = [this](vcl::TObject*) { log.push_back("change " + edit->Text()); };
+    OnKeyDown = [this](vcl::TObject*, vcl::TKey& key, vcl::TShiftState) {
+      if (key == vcl::VK_F1) log.push_back("help");
+    };
+    pages->OnChange = [this](vcl::TObject*) { log.push_back("page " + std::to_string(pages->ActivePageIndex())); };
+  }
+
+  template <class T>
+  T* Make(const char* name, vcl::TWinControl* parent) {
+    T* control = new T(this);
+    control->SetName(name);
+    control->SetParent(parent);
+    return control;
+  }
+
+  vcl::TPageControl* pages;
+  vcl::TTabSheet* one;
+  vcl::TTabSheet* two;
+  vcl::TPanel* panel;
+  vcl::TEdit* edit;
+  vcl::TBitBtn* save;
+  vcl::TRadioButton* radioA;
+  vcl::TRadioButton* radioB;
+  std::vector<std::string> log;
+};
+
+class StdPeers : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallBackend();
+    form = std::make_unique<SampleForm>();
+    form->Show();
+    window = WidgetOf(form.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  template <class W>
+  W* Find(const char* name) {
+    return window->findChild<W*>(name);
+  }
+
+  std::unique_ptr<SampleForm> form;
+  QWidget* window = nullptr;
+};
+
+TEST_F(StdPeers, WindowFollowsTheModel) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("样例"));
+  EXPECT_EQ(window->size(), QSize(400, 300));
+  auto* button = Find<QPushButton>("BtnSave");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("一级审核(&S)"));
+  EXPECT_EQ(button->geometry(), QRect(10, 40, 100, 25));
+  form->save->SetEnabled(false);
+  EXPECT_FALSE(button->isEnabled());
+  form->pages->SetActivePageIndex(1);
+  EXPECT_EQ(Find<QTabBar>("Tabs")->currentIndex(), 1);
+  EXPECT_FALSE(Find<QWidget>("TabOne")->isVisible());
+  EXPECT_EQ(form->log, std::vector<std::string>{});  // programmatic changes are no user input
+}
+
+TEST_F(StdPeers, ClicksAndTypingGoThroughTheUserActions) {
+  QTest::mouseClick(Find<QPushButton>("BtnSave"), Qt::LeftButton);
+  auto* line = Find<QLineEdit>("Edit1");
+  QTest::mouseClick(line, Qt::LeftButton);
+  EXPECT_TRUE(form->edit->Focused());
+  QTest::keyClicks(line, "4101019");  // MaxLength 6 cuts the seventh character
+  EXPECT_EQ(form->edit->Text(), "410101");
+  EXPECT_EQ(line->text(), QStringLiteral("410101"));
+  QTest::keyClick(line, Qt::Key_F1);
+  QTest::mouseClick(Find<QRadioButton>("RadioB"), Qt::LeftButton, {}, QPoint(8, 10));
+  EXPECT_TRUE(form->radioB->Checked());
+  EXPECT_TRUE(Find<QRadioButton>("RadioB")->isChecked());
+  QTest::mouseClick(Find<QRadioButton>("RadioA"), Qt::LeftButton, {}, QPoint(8, 10));
+  EXPECT_FALSE(Find<QRadioButton>("RadioB")->isChecked());
+  std::vector<std::string> expected = {"save"};
+  for (const char* text : {"4", "41", "410", "4101", "41010", "410101"}) expected.push_back(std::string("change ") + text);
+  expected.push_back("help");
+  EXPECT_EQ(form->log, expected);
+}
+
+TEST_F(StdPeers, AcceleratorsAndTabsAreTheModels) {
+  auto* line = Find<QLineEdit>("Edit1");
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClick(line, Qt::Key_S, Qt::AltModifier);  // clicks BtnSave once, through the model
+  EXPECT_EQ(form->log, std::vector<std::string>{"save"});
+  QTest::keyClick(line, Qt::Key_Tab);
+  EXPECT_TRUE(form->save->Focused());
+  EXPECT_TRUE(Find<QPushButton>("BtnSave")->hasFocus());
+  form->save->SetEnabled(false);
+  QTest::keyClick(Find<QPushButton>("BtnSave"), Qt::Key_S, Qt::AltModifier);
+  EXPECT_EQ(form->log, std::vector<std::string>{"save"});  // a disabled button ignores it
+}
+
+TEST_F(StdPeers, TabClickSelectsThePage) {
+  QTabBar* tabs = Find<QTabBar>("Tabs");
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  EXPECT_EQ(form->pages->ActivePageIndex(), 1);
+  EXPECT_EQ(form->log, std::vector<std::string>{"page 1"});
+  EXPECT_TRUE(Find<QWidget>("TabTwo")->isVisible());
+}
+
+TEST_F(StdPeers, ClosingTheWindowHidesTheForm) {
+  window->close();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(window->isVisible());
+  form->Show();
+  EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace qtws

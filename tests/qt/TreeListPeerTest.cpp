@@ -1,0 +1,170 @@
+// The grid adapters: QAbstractItemModelTester on the model, and clicks, ticks, edits, header
+// clicks and right clicks on the real views reaching the list's user actions.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include "platform/dx/TreeList.h"
+#include "platform/vcl/Forms.h"
+#include "widgetset/qt/Backend.h"
+#include "widgetset/qt/TreeListPeer.h"
+
+namespace qtws {
+namespace {
+
+// A claim list in small: two bands (band 0 fixed), a text, a check and a currency column.
+class ClaimForm : public vcl::TForm {
+ public:
+  ClaimForm() : vcl::TForm(nullptr) {
+    SetClientWidth(500);
+    SetClientHeight(300);
+    list = new dx::TdxTreeList(this);
+    list->SetName("DTLCheckOne");
+    list->SetParent(this);
+    list->SetAlign(vcl::TAlign::alClient);
+    list->SetTabStop(true);
+    list->AddBand()->SetFixed(dx::TdxBandFixed::bfLeft);
+    list->AddBand();
+    auto options = list->Options();
+    options.rowSelect = true;
+    options.autoSort = true;
+    options.showRoot = false;
+    options.showLines = false;
+    list->SetOptions(options);
+    name = list->CreateColumn<dx::TdxTreeListColumn>();
+    name->SetName("DTLCheckOne_PatientName");
+    name->SetCaption("患者姓名");
+    name->SetReadOnly(true);
+    choice = list->CreateColumn<dx::TdxTreeListCheckColumn>();
+    choice->SetName("DTLCheckOne_Choice");
+    choice->SetCaption("选择");
+    choice->SetValueChecked("Y");
+    choice->SetValueUnchecked("N");
+    fee = list->CreateColumn<dx::TdxTreeListCurrencyColumn>();
+    fee->SetName("DTLCheckOne_CheckOneFee");
+    fee->SetCaption("一级核销费用");
+    fee->SetBandIndex(1);
+    fee->SetWidth(100);
+    for (const auto& [patient, amount] : {std::pair{"王芳", "30"}, {"李明", "12.5"}, {"张伟", "7"}}) {
+      dx::TdxTreeListNode* node = list->Add();
+      node->SetValues(0, patient);
+      node->SetValues(1, "N");
+      node->SetValues(2, amount);
+    }
+    list->OnChangeNode = [this](vcl::TObject*, dx::TdxTreeListNode*, dx::TdxTreeListNode* node) {
+      log.push_back("focus " + (node != nullptr ? node->Values(0) : std::string("-")));
+    };
+    choice->OnToggleClick = [this](vcl::TObject*, const std::string& text) { log.push_back("toggle " + text); };
+    fee->OnChange = [this](vcl::TObject*) { log.push_back("change"); };
+    list->OnEdited = [this](vcl::TObject*, dx::TdxTreeListNode* node) { log.push_back("edited " + node->Values(2)); };
+    list->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton button, vcl::TShiftState, int, int) {
+      if (button == vcl::TMouseButton::mbRight) log.push_back("right");
+    };
+    list->OnCustomDrawCell = [](vcl::TObject*, dx::TdxTreeListNode* node, dx::TdxTreeListColumn*, bool, bool,
+                                dx::TdxCellStyle& style) {
+      if (node->Values(1) == "Y") style.color = vcl::clYellow;
+    };
+  }
+  dx::TdxTreeList* list;
+  dx::TdxTreeListColumn* name;
+  dx::TdxTreeListCheckColumn* choice;
+  dx::TdxTreeListCurrencyColumn* fee;
+  std::vector<std::string> log;
+};
+
+class TreeListPeerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InstallBackend();
+    form = std::make_unique<ClaimForm>();
+    form->Show();
+    peer = dynamic_cast<TreeListPeer*>(form->list->Peer());
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(peer->Widget()->window()));
+    tester = std::make_unique<QAbstractItemModelTester>(&peer->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+  }
+  QRect Cell(QTreeView* view, int row, int column) {
+    return view->visualRect(peer->Model().index(row, column));
+  }
+  std::unique_ptr<ClaimForm> form;
+  TreeListPeer* peer = nullptr;
+  std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(TreeListPeerTest, ModelShowsTheCellStyles) {
+  const TreeListModel& model = peer->Model();
+  ASSERT_EQ(model.rowCount(), 3);
+  ASSERT_EQ(model.columnCount(), 3);
+  EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("李明"));
+  EXPECT_EQ(model.index(1, 2).data().toString().toStdString(), form->list->CellStyle(form->list->Items(1), form->fee).text);
+  EXPECT_EQ(model.index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
+  EXPECT_TRUE(model.flags(model.index(0, 2)) & Qt::ItemIsEditable);
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("一级核销费用"));
+  // Band 0 in the frozen view, band 1 in the scrolling one, one row height for both.
+  ASSERT_NE(peer->FrozenView(), nullptr);
+  EXPECT_FALSE(peer->FrozenView()->isColumnHidden(0));
+  EXPECT_TRUE(peer->FrozenView()->isColumnHidden(2));
+  EXPECT_TRUE(peer->MainView()->isColumnHidden(0));
+  EXPECT_EQ(Cell(peer->FrozenView(), 2, 0).height(), Cell(peer->MainView(), 2, 2).height());
+  EXPECT_EQ(Cell(peer->FrozenView(), 2, 0).top(), Cell(peer->MainView(), 2, 2).top());
+}
+
+TEST_F(TreeListPeerTest, ClickTickAndTypeGoThroughTheList) {
+  QTreeView* frozen = peer->FrozenView();
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, Cell(frozen, 1, 0).center());
+  EXPECT_EQ(form->list->FocusedNode(), form->list->Items(1));
+  // The tick box of row 2.
+  const QRect box = Cell(frozen, 2, 1);
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+  EXPECT_EQ(form->list->Items(2)->Values(1), "Y");
+  EXPECT_EQ(peer->Model().index(2, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+  // Typing an amount into row 0 and pressing Enter.
+  QTreeView* main = peer->MainView();
+  QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, Cell(main, 0, 2).center());
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "45.5");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(form->list->Items(0)->Values(2), "45.5");
+  EXPECT_EQ(form->log, (std::vector<std::string>{"focus 李明", "focus 张伟", "toggle Y", "focus 王芳", "change",
+                                                 "edited 45.5"}));
+}
+
+TEST_F(TreeListPeerTest, HeaderClickSortsAndRightClickIsHeard) {
+  QHeaderView* header = peer->FrozenView()->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+  EXPECT_EQ(form->list->SortedColumn(), form->name);
+  const QString first = peer->Model().index(0, 0).data().toString();
+  EXPECT_EQ(first.toStdString(), form->list->Items(0)->Values(0));
+  QTreeView* main = peer->MainView();
+  QTest::mouseClick(main->viewport(), Qt::RightButton, {}, Cell(main, 1, 2).center());
+  EXPECT_EQ(form->log.back(), "right");
+}
+
+TEST_F(TreeListPeerTest, ModelChangesReachTheViews) {
+  form->list->Items(0)->SetValues(0, "赵强");
+  EXPECT_EQ(peer->Model().index(0, 0).data().toString(), QStringLiteral("赵强"));
+  form->list->BeginUpdate();
+  form->list->Clear();
+  for (int i = 0; i < 5; ++i) form->list->Add()->SetValues(0, std::to_string(i));
+  form->list->EndUpdate();
+  EXPECT_EQ(peer->Model().rowCount(), 5);
+  form->list->Add()->SetValues(0, "new");
+  EXPECT_EQ(peer->Model().rowCount(), 6);
+  form->list->Items(2)->Delete();
+  EXPECT_EQ(peer->Model().rowCount(), 5);
+  form->list->SetFocusedNode(form->list->Items(3));
+  EXPECT_EQ(peer->MainView()->currentIndex().row(), 3);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"focus 4"}));  // one event, no echo from the view
+}
+
+}  // namespace
+}  // namespace qtws
