@@ -3,9 +3,15 @@
 #include <string>
 #include <string_view>
 
-/// Stateless helpers; every operation is static, so callers need no instance.
-class TCtrlFunc {
+#include "platform/vcl/Controls.h"
+
+/// The utility class. It is a windowed control only so that a window can own an instance; every
+/// operation here is static, so callers need no instance.
+class TCtrlFunc : public vcl::TWinControl {
  public:
+  explicit TCtrlFunc(vcl::TComponent* owner) : vcl::TWinControl(owner) {}
+  ~TCtrlFunc() override;
+
   /// The text before (first) or after the first delimiter, trimmed; ASCII letters match in any case.
   /// Without a delimiter in the text: the text itself, untrimmed.
   static std::string SplitString(std::string_view text, std::string_view delimiter, bool first);
