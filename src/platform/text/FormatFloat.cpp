@@ -233,10 +233,10 @@ std::string CurrencyText(double value, int decimals) {
   return out;
 }
 
-std::string FormatMoney(std::string_view spec, double value) {
-  auto bad = [&]() { return EConvertError("format '" + std::string(spec) + "' is not a money format"); };
-  if (spec.size() < 2 || spec.front() != '%' || (spec.back() != 'M' && spec.back() != 'm')) throw bad();
-  std::string_view body = spec.substr(1, spec.size() - 2);
+std::string FormatMoney(std::string_view format, double value) {
+  auto bad = [&]() { return EConvertError("format '" + std::string(format) + "' is not a money format"); };
+  if (format.size() < 2 || format.front() != '%' || (format.back() != 'M' && format.back() != 'm')) throw bad();
+  std::string_view body = format.substr(1, format.size() - 2);
   bool left = false;
   if (!body.empty() && body.front() == '-') {
     left = true;

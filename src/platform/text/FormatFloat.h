@@ -30,10 +30,10 @@ std::string FormatFloat(std::string_view mask, double value);
 /// A cell's text through a mask: a text that is a number (blanks around it allowed) is formatted,
 /// any other text (the empty one included) is shown as it stands.
 std::string FormatMaskText(std::string_view mask, std::string_view text);
-/// Money format spec "%[-][width][.precision]M" ("%11.2M"): currency symbol, grouping, the given
+/// Money format "%[-][width][.precision]M" ("%11.2M"): currency symbol, grouping, the given
 /// decimals (the locale's when omitted), right-aligned in `width` characters ("-": left-aligned).
-/// EConvertError for any other spec.
-std::string FormatMoney(std::string_view spec, double value);
+/// EConvertError for any other format.
+std::string FormatMoney(std::string_view format, double value);
 /// The locale's money text of an amount with `decimals` decimals ("￥1,234.50", "￥-3.00").
 std::string CurrencyText(double value, int decimals);
 
