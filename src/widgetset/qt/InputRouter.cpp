@@ -49,6 +49,14 @@ bool RouteEditKey(vcl::TEdit& edit, QLineEdit* line, QKeyEvent* event, vcl::TKey
 
 class InputRouter : public QObject {
  protected:
+  // An error from a user action is reported, and the event counts as handled.
+  template <class Handler>
+  static bool Guarded(Handler&& handler) {
+    bool handled = true;
+    UserAction([&] { handled = handler(); });
+    return handled;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ShortcutOverride: {
@@ -56,11 +64,16 @@ class InputRouter : public QObject {
         if (WinControlOf(watched) != nullptr) event->accept();
         return false;
       }
-      case QEvent::KeyPress: return KeyPress(watched, static_cast<QKeyEvent*>(event));
-      case QEvent::FocusIn: FocusIn(watched, static_cast<QFocusEvent*>(event)); return false;
-      case QEvent::MouseButtonPress: return MousePress(watched, static_cast<QMouseEvent*>(event));
-      case QEvent::MouseButtonDblClick: return DoubleClick(watched);
-      case QEvent::ContextMenu: return ContextMenu(watched, static_cast<QContextMenuEvent*>(event));
+      case QEvent::KeyPress: return Guarded([&] { return KeyPress(watched, static_cast<QKeyEvent*>(event)); });
+      case QEvent::FocusIn:
+        return Guarded([&] {
+          FocusIn(watched, static_cast<QFocusEvent*>(event));
+          return false;
+        });
+      case QEvent::MouseButtonPress: return Guarded([&] { return MousePress(watched, static_cast<QMouseEvent*>(event)); });
+      case QEvent::MouseButtonDblClick: return Guarded([&] { return DoubleClick(watched); });
+      case QEvent::ContextMenu:
+        return Guarded([&] { return ContextMenu(watched, static_cast<QContextMenuEvent*>(event)); });
       default: return false;
     }
   }

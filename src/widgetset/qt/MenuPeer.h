@@ -27,3 +27,28 @@ class MenuPeer : public vcl::TMenuPeer {
 void FillMenu(QMenu& qmenu, vcl::TMenuItem& items);
 
 }  // namespace qtws
+
+namespace dx {
+class TdxBarPopupMenu;
+}
+
+namespace qtws {
+
+/// The bar popup: a QMenu of its linked bar buttons (captions, hints, enabled).
+class BarPopupPeer : public vcl::TMenuPeer {
+ public:
+  explicit BarPopupPeer(dx::TdxBarPopupMenu& menu);
+  ~BarPopupPeer() override;
+  /// Opens without blocking at the last mouse press (the model's point when there was none).
+  void Popup(int x, int y) override;
+  QMenu* OpenMenu() const;
+
+ private:
+  dx::TdxBarPopupMenu& menu_;
+  std::unique_ptr<QMenu> qmenu_;
+};
+
+/// The menu of a popup component (TPopupMenu or TdxBarPopupMenu) while it is open, else nullptr.
+QMenu* OpenMenuOf(vcl::TComponent* menu);
+
+}  // namespace qtws

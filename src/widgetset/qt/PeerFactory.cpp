@@ -1,6 +1,8 @@
 #include "widgetset/qt/PeerFactory.h"
 
+#include "platform/dx/Bar.h"
 #include "platform/dx/DBGrid.h"
+#include "widgetset/qt/MenuPeer.h"
 #include "widgetset/qt/StdPeers.h"
 #include "widgetset/qt/TreeListPeer.h"
 
@@ -17,6 +19,10 @@ std::unique_ptr<vcl::TControlPeer> CreatePeer(vcl::TControl& control) {
   return CreateStdPeer(control);
 }
 
-void RealizeExtraComponent(vcl::TComponent&) {}
+void RealizeExtraComponent(vcl::TComponent& component) {
+  if (auto* bar = dynamic_cast<dx::TdxBarPopupMenu*>(&component); bar != nullptr && bar->Peer() == nullptr) {
+    bar->SetPeer(std::make_unique<BarPopupPeer>(*bar));
+  }
+}
 
 }  // namespace qtws

@@ -32,7 +32,7 @@ class FormWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The model decides: Close hides the form (through the application's peer) or keeps it.
     event->ignore();
-    if (!ApplyingModelChange()) form_.UserClose();
+    if (!ApplyingModelChange()) UserAction([this] { form_.UserClose(); });
   }
 
  private:
@@ -179,7 +179,7 @@ class EditPeer : public WidgetPeer<vcl::TEditPeer> {
     line_->setFrame(true);
     QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString& text) {
       if (ApplyingModelChange()) return;
-      edit_.UserReplaceText(text.toStdString());
+      UserAction([&] { edit_.UserReplaceText(text.toStdString()); });
       // The model may refuse or cut the text: show what it holds.
       if (line_->text().toStdString() != edit_.Text()) SetText(edit_.Text());
     });
@@ -211,7 +211,7 @@ class ButtonPeer : public WidgetPeer<vcl::TButtonPeer> {
   explicit ButtonPeer(vcl::TButton& button) : WidgetPeer(button, new QPushButton), button_(static_cast<QPushButton*>(widget_)) {
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [&button] {
-      if (!ApplyingModelChange()) button.Click();
+      if (!ApplyingModelChange()) UserAction([&button] { button.Click(); });
     });
   }
   // Qt shows the "&" accelerator underlined; the keys themselves go to the model.
@@ -234,7 +234,7 @@ class RadioPeer : public WidgetPeer<vcl::TCheckPeer> {
     radio_->setAutoExclusive(false);
     QObject::connect(radio_, &QRadioButton::clicked, radio_, [this, &radio] {
       if (ApplyingModelChange()) return;
-      radio.Click();
+      UserAction([&radio] { radio.Click(); });
       SetChecked(radio.Checked());
     });
   }
@@ -265,7 +265,7 @@ class PageControlPeer : public WidgetPeer<vcl::TPageControlPeer> {
     tabs_->setExpanding(false);
     QObject::connect(tabs_, &QTabBar::currentChanged, tabs_, [this](int index) {
       if (ApplyingModelChange() || index < 0) return;
-      pages_.UserSelect(index);
+      UserAction([&] { pages_.UserSelect(index); });
       // OnChanging may have refused: show the page the model holds.
       SetActivePageIndex(pages_.ActivePageIndex());
     });
@@ -319,7 +319,7 @@ class SplitterWidget : public QWidget {
     const QPoint now = event->globalPosition().toPoint();
     const bool vertical = splitter_.Align() == vcl::TAlign::alLeft || splitter_.Align() == vcl::TAlign::alRight;
     const int delta = vertical ? now.x() - last_.x() : now.y() - last_.y();
-    if (delta != 0) splitter_.UserDrag(delta);
+    if (delta != 0) UserAction([&] { splitter_.UserDrag(delta); });
     last_ = now;
   }
 

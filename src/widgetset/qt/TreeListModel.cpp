@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "widgetset/qt/Colors.h"
+#include "widgetset/qt/WidgetPeer.h"
 
 namespace qtws {
 namespace {
@@ -120,10 +121,14 @@ bool TreeListModel::setData(const QModelIndex& index, const QVariant& value, int
     const auto* check = static_cast<const dx::TdxTreeListCheckColumn*>(column);
     const bool wanted = value.toInt() == Qt::Checked;
     if (wanted == check->IsChecked(node->Values(index.column()))) return false;
-    return list_.UserToggle(node, column);
+    bool changed = false;
+    UserAction([&] { changed = list_.UserToggle(node, column); });
+    return changed;
   }
-  if (role == Qt::EditRole) return list_.UserEdit(node, column, value.toString().toStdString());
-  return false;
+  if (role != Qt::EditRole) return false;
+  bool accepted = false;
+  UserAction([&] { accepted = list_.UserEdit(node, column, value.toString().toStdString()); });
+  return accepted;
 }
 
 Qt::ItemFlags TreeListModel::flags(const QModelIndex& index) const {

@@ -100,7 +100,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       emit closeEditor(editor, QAbstractItemDelegate::NoHint);
       const bool isTab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
       const vcl::TShiftState moveShift = key->key() == Qt::Key_Backtab ? shift | vcl::ssShift : shift;
-      list_.UserKeyDown(isTab ? vcl::VK_TAB : vcl::VK_RETURN, moveShift);
+      UserAction([&] { list_.UserKeyDown(isTab ? vcl::VK_TAB : vcl::VK_RETURN, moveShift); });
       return true;
     }
     case Qt::Key_Escape:
@@ -108,7 +108,7 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
       return true;
     default:
       if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
-        list_.UserKeyDown(ToVirtualKey(key->key()), shift);
+        UserAction([&] { list_.UserKeyDown(ToVirtualKey(key->key()), shift); });
         return true;
       }
       return QStyledItemDelegate::eventFilter(object, event);
@@ -124,6 +124,13 @@ class TreeListPeer::ViewFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    bool handled = false;
+    UserAction([&] { handled = Filter(watched, event); });
+    return handled;
+  }
+
+ private:
+  bool Filter(QObject* watched, QEvent* event) {
     auto* viewport = qobject_cast<QWidget*>(watched);
     auto* view = viewport != nullptr ? qobject_cast<QTreeView*>(viewport->parentWidget()) : nullptr;
     if (view == nullptr) return false;
@@ -155,7 +162,6 @@ class TreeListPeer::ViewFilter : public QObject {
     return false;
   }
 
- private:
   TreeListPeer& peer_;
 };
 
@@ -209,13 +215,13 @@ void TreeListPeer::BuildViews() {
     view->viewport()->installEventFilter(filter_.get());
     QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [this](int section) {
       if (ApplyingModelChange() || section < 0 || section >= list_.ColumnCount()) return;
-      list_.UserSortBy(list_.Columns(section));
+      UserAction([&] { list_.UserSortBy(list_.Columns(section)); });
     });
     QObject::connect(view, &QTreeView::expanded, view, [this](const QModelIndex& index) {
-      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) node->SetExpanded(true);
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) UserAction([node] { node->SetExpanded(true); });
     });
     QObject::connect(view, &QTreeView::collapsed, view, [this](const QModelIndex& index) {
-      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) node->SetExpanded(false);
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) UserAction([node] { node->SetExpanded(false); });
     });
     views->addWidget(view, 1);
     return view;
@@ -239,7 +245,9 @@ void TreeListPeer::BuildViews() {
                      if (ApplyingModelChange()) return;
                      dx::TdxTreeListNode* node = model_->NodeAt(current);
                      if (node == nullptr || (node == list_.FocusedNode() && current.column() == list_.FocusedColumn())) return;
-                     list_.UserFocus(node, list_.Columns(current.column()), ToShiftState(QApplication::keyboardModifiers()));
+                     UserAction([&] {
+                       list_.UserFocus(node, list_.Columns(current.column()), ToShiftState(QApplication::keyboardModifiers()));
+                     });
                      SyncFocus();
                    });
   ApplyColumns();

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 
+#include "platform/vcl/Forms.h"
 #include "widgetset/qt/Fonts.h"
 
 namespace qtws {
@@ -26,6 +27,14 @@ vcl::TControl* ControlOf(const QWidget* widget) {
 }
 
 bool ApplyingModelChange() { return applying > 0; }
+
+void ReportError(const std::exception& error) {
+  try {
+    vcl::Application()->HandleException(error);
+  } catch (...) {
+    // The report itself failed: nothing sensible is left to do from inside an event.
+  }
+}
 
 ModelChange::ModelChange(QObject* object) : blocker_(object) { ++applying; }
 ModelChange::~ModelChange() { --applying; }

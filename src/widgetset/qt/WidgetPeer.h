@@ -40,6 +40,20 @@ class ModelChange {
   QSignalBlocker blocker_;
 };
 
+/// Hands an error raised by a user action to the application's default error report.
+void ReportError(const std::exception& error);
+
+/// Runs a user action from a Qt event: an error it raises goes to the application's default error
+/// report, as the window framework's message loop does; it must not unwind through Qt.
+template <class Action>
+void UserAction(Action&& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ReportError(error);
+  }
+}
+
 /// The QFont for a control font (pixel height, family with the Chinese fallback, style).
 QFont ToQFont(const vcl::TFont& font);
 
