@@ -1,16 +1,46 @@
 #include "desktop/DesktopMain.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "database/DataCtlImpl.h"
+#include "database/demo/DemoData.h"
+#include "desktop/ColorSettings.h"
 #include "desktop/CommandLine.h"
+#include "desktop/DataDirectory.h"
+#include "desktop/DatabaseLogin.h"
+#include "desktop/DesktopCodeSearch.h"
+#include "desktop/DesktopFuncStorage.h"
+#include "desktop/HostWindow.h"
+#include "desktop/LoginDialog.h"
+#include "desktop/LookupDialog.h"
+#include "desktop/ModuleHost.h"
+#include "desktop/QtHostMessages.h"
+#include "desktop/ReplayDriver.h"
+#include "desktop/ReplayMessages.h"
+#include "desktop/Screenshot.h"
+#include "platform/ole/ComObj.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "widgetset/qt/Backend.h"
 #include "widgetset/qt/Fonts.h"
 
 namespace desktop {
 namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitRefused = 3;
 
 bool HasDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -18,6 +48,55 @@ bool HasDisplay() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The demo database in the data directory, created with schema and demo data on first use.
+std::string DefaultDatabase(const std::filesystem::path& dataDir, int scale) {
+  const std::filesystem::path file = dataDir / "quelvar.db";
+  if (!std::filesystem::exists(file)) {
+    std::filesystem::create_directories(dataDir);
+    std::cerr << "quelvar-desktop: creating the demo database " << file.string() << "\n";
+    db::CreateDemoDatabase(file.string(), scale);
+  }
+  std::cerr << "quelvar-desktop: database " << file.string() << "\n";
+  return "sqlite:" + file.string();
+}
+
+std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless) {
+  const std::string password = Env("QUELVAR_PASSWORD");
+  if (!options.user.empty() && !password.empty()) {
+    return std::make_unique<FixedCredentials>(Credentials{options.user, password});
+  }
+  if (headless) {
+    if (options.user.empty()) return nullptr;
+    return std::make_unique<TerminalCredentials>(options.user);
+  }
+  return std::make_unique<DialogCredentials>(options.user);
+}
+
+void Fail(const std::string& message, bool gui) {
+  std::cerr << "quelvar-desktop: " << message << "\n";
+  if (gui) QMessageBox::critical(nullptr, QStringLiteral("错误"), QString::fromStdString(message));
+}
+
+// Waits until the window is on screen and drawn, then calls done.
+void WhenDrawn(QWidget& window, std::function<void()> done) {
+  auto* timer = new QTimer(&window);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, tries, done] {
+    const bool exposed = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+    if ((!exposed || !window.isVisible()) && ++*tries < 100) return;
+    timer->stop();
+    timer->deleteLater();
+    QApplication::processEvents();
+    done();
+  });
+  timer->start(50);
 }
 
 }  // namespace
@@ -28,7 +107,7 @@ int DesktopMain(int argc, char** argv) {
     options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vcl::Exception& error) {
     std::cerr << "quelvar-desktop: " << error.what() << "\n" << UsageText();
-    return 2;
+    return kExitUsage;
   }
   if (options.help) {
     std::cout << UsageText();
@@ -41,16 +120,176 @@ int DesktopMain(int argc, char** argv) {
                    "  xvfb-run -a quelvar-desktop\n"
                    "or take a picture of the workbench without a display:\n"
                    "  quelvar-desktop --screenshot shot.png\n";
-      return 2;
+      return kExitUsage;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  if (!options.replay.empty() && options.user.empty()) {
+    std::cerr << "quelvar-desktop: --replay needs --user (and the password in QUELVAR_PASSWORD)\n";
+    return kExitUsage;
+  }
+  std::string script;
+  if (!options.replay.empty()) {
+    std::ifstream in(options.replay);
+    if (!in) {
+      std::cerr << "quelvar-desktop: cannot read " << options.replay << "\n";
+      return kExitUsage;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    script = text.str();
+  }
+
   QApplication app(argc, argv);
+  // One style everywhere, so that system colours and pictures are the same on every machine.
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
   if (!qtws::InstallChineseFonts()) {
     std::cerr << "quelvar-desktop: font \"" << qtws::kChineseFallbackFamily
               << "\" is not installed (package fonts-wqy-microhei); Chinese text may be drawn poorly\n";
   }
-  return 0;
+  const bool gui = !headless;
+
+  std::vector<ReplayStep> steps;
+  try {
+    steps = ParseReplayScript(script);
+  } catch (const ReplayError& error) {
+    std::cerr << "replay: " << error.what() << "\n";
+    return std::min(error.Line(), 255);
+  }
+
+  std::filesystem::path dataDir;
+  std::string url = options.dbUrl;
+  std::shared_ptr<db::EngineDataCtl> loginData;
+  try {
+    dataDir = DataDirectoryFromEnvironment();
+    if (url.empty()) url = DefaultDatabase(dataDir, options.demoScale);
+    loginData = db::OpenDataCtl(url);
+  } catch (const std::exception& error) {
+    Fail(std::string("cannot open the database: ") + error.what(), gui);
+    return kExitFailed;
+  }
+
+  // The login.
+  std::optional<StoredUser> user;
+  try {
+    DatabaseUsers users(*loginData);
+    std::unique_ptr<CredentialSource> source = ChooseCredentials(options, headless);
+    if (!source) {
+      std::cerr << "quelvar-desktop: --screenshot without a display needs --user (password in QUELVAR_PASSWORD)\n";
+      return kExitUsage;
+    }
+    const LoginOutcome outcome = RunLogin(users, *source);
+    if (!outcome.user) {
+      std::cerr << "quelvar-desktop: " << (outcome.cancelled && outcome.failures == 0 ? "login cancelled" : kLoginRefused)
+                << "\n";
+      return kExitRefused;
+    }
+    user = outcome.user;
+  } catch (const std::exception& error) {
+    Fail(std::string("login failed: ") + error.what(), gui);
+    return kExitFailed;
+  }
+
+  const LoginContext context = MakeLoginContext(*user, LoadColors(dataDir / "quelvar.ini"));
+  const std::string exeDir = QCoreApplication::applicationDirPath().toStdString();
+  const std::string helpDir = (std::filesystem::path(exeDir) / "help").string();
+
+  // The host objects, by ProgID, before the module asks for them.
+  ReplayMessages replayMessages(std::cout);
+  std::shared_ptr<HostMessages> messages;
+  std::shared_ptr<LookupPicker> picker;
+  if (!options.replay.empty()) {
+    messages = std::shared_ptr<HostMessages>(&replayMessages, [](HostMessages*) {});
+    picker = std::shared_ptr<LookupPicker>(&replayMessages, [](LookupPicker*) {});
+  } else {
+    messages = std::make_shared<QtHostMessages>();
+    picker = std::make_shared<DialogLookupPicker>();
+  }
+  ole::RegisterProgId(host::kFuncStorageProgId,
+                      [context, messages, helpDir] { return std::make_shared<DesktopFuncStorage>(context, messages, helpDir); });
+  ole::RegisterProgId(host::kDataCtlProgId, [url] { return db::OpenDataCtl(url); });
+  std::shared_ptr<host::DataCtl> lookupData = loginData;
+  ole::RegisterProgId(host::kCodeSearchProgId,
+                      [lookupData, picker] { return std::make_shared<DesktopCodeSearch>(lookupData, picker); });
+
+  qtws::QtApplicationPeer& peer = qtws::InstallBackend();
+  if (!options.replay.empty()) {
+    peer.SetMessageBoxHandler([&replayMessages](vcl::TForm*, const std::string& text, const std::string& caption, int flags) {
+      replayMessages.MessageBox(caption, text);
+      return vcl::FirstButtonResult(flags);
+    });
+  }
+  vcl::Application()->SetTitle("参合门诊报销审核");
+
+  std::unique_ptr<ModuleHost> module;
+  ModuleInfo info;
+  try {
+    module = std::make_unique<ModuleHost>(ModuleLibraryBeside(exeDir));
+    info = module->Info();
+  } catch (const std::exception& error) {
+    Fail(error.what(), gui);
+    return kExitFailed;
+  }
+
+  int status = 0;
+  auto openWindow = [&module, gui]() -> vcl::TForm* {
+    try {
+      vcl::TForm* window = module->Window();
+      window->Show();
+      return window;
+    } catch (const std::exception& error) {
+      Fail(error.what(), gui);
+      return nullptr;
+    }
+  };
+
+  std::unique_ptr<HostWindow> hostWindow;
+  std::unique_ptr<ReplayDriver> driver;
+  if (headless) {
+    vcl::TForm* window = openWindow();
+    if (window == nullptr) return kExitFailed;
+    QWidget* widget = qtws::Realize(*window);
+    auto finish = [&, widget](int result) {
+      status = result == 0 ? 0 : std::min(result, 255);
+      auto end = [&, widget] {
+        if (!options.screenshot.empty() && !SaveScreenshot(*widget, QString::fromStdString(options.screenshot))) {
+          std::cerr << "quelvar-desktop: cannot write " << options.screenshot << "\n";
+          if (status == 0) status = kExitFailed;
+        }
+        std::cout.flush();
+        if (vcl::Application()->ModalLevel() > 0) {
+          // A modal window is still open: leave now, as a closed program would, without running
+          // what its caller does once it closes.
+          std::fflush(nullptr);
+          std::_Exit(status);
+        }
+        QApplication::exit(status);
+      };
+      WhenDrawn(*widget, end);
+    };
+    if (!options.replay.empty()) {
+      driver = std::make_unique<ReplayDriver>(*window, replayMessages);
+      WhenDrawn(*widget, [&, steps, finish] { driver->Start(steps, finish); });
+    } else {
+      finish(0);
+    }
+  } else {
+    const QString session = QStringLiteral("用户: %1 %2    数据库: %3")
+                                .arg(QString::fromStdString(context.userId), QString::fromStdString(context.userName),
+                                     QString::fromStdString(url));
+    hostWindow = std::make_unique<HostWindow>(info, session, [&openWindow] { openWindow(); });
+    hostWindow->show();
+  }
+
+  const int result = QApplication::exec();
+  driver.reset();
+  hostWindow.reset();
+  try {
+    module->FreeWindow();
+  } catch (const std::exception& error) {
+    std::cerr << "quelvar-desktop: " << error.what() << "\n";
+  }
+  return headless ? status : result;
 }
 
 }  // namespace desktop
