@@ -104,19 +104,13 @@ struct Institution {
   std::string code;
   std::string name;
   std::string kind;
-  std::string areaCode;        // 12 digits
+  std::string areaCode;        // the area's own code (6, 8 or 10 digits)
   std::string areaPrefix;      // the area its patients come from
   int ratioPercent;            // reimbursed share of the reimbursable fees
   double cap;                  // at most this per visit
   int nextBillNo = 1;
   int nextDiagNo = 1;
 };
-
-std::string Pad(std::string_view code, std::size_t length) {
-  std::string out(code);
-  out.append(length - out.size(), '0');
-  return out;
-}
 
 class Generator {
  public:
@@ -145,17 +139,19 @@ class Generator {
   }
 
   void Areas() {
-    const std::string county = Pad(kCountyCode, 12);
+    // Each level keeps the code of its own length: 6 digits the county, 8 the township, 10 the
+    // village, 12 the village group; a claim's 12-digit area code cut to a level names that area.
+    const std::string county(kCountyCode);
     Area(county, kCountyName, "", 1);
-    Area(Pad(kOtherCountyCode, 12), kOtherCountyName, "", 1);
+    Area(std::string(kOtherCountyCode), kOtherCountyName, "", 1);
     for (const auto& t : kTownships) {
-      const std::string township = Pad(t.code, 12);
+      const std::string township(t.code);
       Area(township, t.name, county, 2);
       for (std::size_t v = 0; v < t.villages.size(); ++v) {
         const std::string village10 = std::string(t.code) + "0" + std::to_string(v + 1);
-        Area(Pad(village10, 12), t.villages[v], township, 3);
-        Area(village10 + "01", std::string(t.villages[v]) + "一组", Pad(village10, 12), 4);
-        Area(village10 + "02", std::string(t.villages[v]) + "二组", Pad(village10, 12), 4);
+        Area(village10, t.villages[v], township, 3);
+        Area(village10 + "01", std::string(t.villages[v]) + "一组", village10, 4);
+        Area(village10 + "02", std::string(t.villages[v]) + "二组", village10, 4);
         villages_.push_back(village10);
       }
     }
@@ -168,11 +164,11 @@ class Generator {
 
   void Institutions() {
     for (const auto& t : kTownships) {
-      AddInstitution({std::string(t.centreCode), std::string(t.centre), "乡镇卫生院", Pad(t.code, 12),
+      AddInstitution({std::string(t.centreCode), std::string(t.centre), "乡镇卫生院", std::string(t.code),
                       std::string(t.code), 50, 80.0});
     }
     for (const auto& h : kCountyHospitals) {
-      AddInstitution({std::string(h.code), std::string(h.name), "县级医院", Pad(kCountyCode, 12),
+      AddInstitution({std::string(h.code), std::string(h.name), "县级医院", std::string(kCountyCode),
                       std::string(kCountyCode), 35, 120.0});
     }
     int serial = 1;
@@ -181,7 +177,7 @@ class Generator {
         char code[16];
         std::snprintf(code, sizeof code, "30%02d", serial++);
         const std::string village10 = std::string(t.code) + "0" + std::to_string(v + 1);
-        AddInstitution({code, std::string(t.villages[v]) + "卫生室", "村卫生室", Pad(village10, 12), village10, 60, 50.0});
+        AddInstitution({code, std::string(t.villages[v]) + "卫生室", "村卫生室", village10, village10, 60, 50.0});
       }
     }
   }
@@ -212,12 +208,12 @@ class Generator {
       const char* checkAll;
       const char* role;
     };
-    const std::string county = Pad(kCountyCode, 12);
+    const std::string county(kCountyCode);
     const User users[] = {
         {kDemoAdministrator, "张三", "ZS", std::string(kCountyCode), county, "1", "01"},
         {kDemoFirstLevel, "李四", "LS", std::string(kCountyCode), county, "2", "02"},
         {kDemoSecondLevel, "王五", "WW", std::string(kCountyCode), county, "2", "03"},
-        {kDemoOtherOrg, "赵六", "ZL", std::string(kOtherCountyCode), Pad(kOtherCountyCode, 12), "1", "04"},
+        {kDemoOtherOrg, "赵六", "ZL", std::string(kOtherCountyCode), std::string(kOtherCountyCode), "1", "04"},
         {kDemoUnassigned, "陈七", "CQ", std::string(kCountyCode), county, "2", "05"},
     };
     const std::string password = DemoPassword();
@@ -262,10 +258,15 @@ class Generator {
                    .Done());
           allPersons_.push_back(p);
         }
-        if (rng_.Chance(85)) {  // some households have no family account
-          Exec(Insert("p_CbNhZhXx", "CoopMedCode,AreaCode,HouseHolder,HomeAccount")
-                   .Text(card).Text(group).Text(headName).Money(rng_.Range(5000, 40000) / 100.0).Done());
+        // Some households have no family account balance (page one shows 0, page two nothing).
+        Insert account("p_CbNhZhXx", "CoopMedCode,AreaCode,HouseHolder,HomeAccount");
+        account.Text(card).Text(group).Text(headName);
+        if (rng_.Chance(85)) {
+          account.Money(rng_.Range(5000, 40000) / 100.0);
+        } else {
+          account.Null();
         }
+        Exec(account.Done());
       }
     }
   }
@@ -409,7 +410,7 @@ class Generator {
     // Each area's outpatient fund total is what its claims reimbursed.
     std::map<std::string, double> totals;
     for (const auto& [group, fee] : claimFees_) {
-      for (std::size_t level : {6u, 8u, 10u, 12u}) totals[Pad(group.substr(0, level), 12)] += fee;
+      for (std::size_t level : {6u, 8u, 10u, 12u}) totals[group.substr(0, level)] += fee;
     }
     for (const auto& [area, total] : totals) {
       Exec("update p_XzQh set MzTcCheckFee=" + tsql::runtime::FormatScaled(total, 2) +

@@ -1,0 +1,169 @@
+// Every SQL text the module sends, from data/module_statements.test, run through DataCtl on a fresh
+// demo database; each case checks the rows or the effect. The file's head explains its format.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/support/DemoDatabase.h"
+#include "platform/vcl/SysUtils.h"
+
+#ifndef QUELVAR_DATABASE_TEST_DATA
+#define QUELVAR_DATABASE_TEST_DATA __FILE__
+#endif
+
+namespace {
+
+struct Step {
+  int line = 0;
+  std::string op;    // OpenSql ExecSql ExecProc Check BeginTran CommitTran RollbackTran
+  std::string text;  // the SQL text
+  std::vector<std::string> exact;     // "> " lines
+  std::vector<std::string> contains;  // "+ " lines
+  std::optional<std::string> fails;
+  std::optional<std::string> returns;
+  bool golden = false;  // "@golden": print the result to be pasted in
+};
+
+struct Case {
+  std::string name;
+  std::vector<Step> steps;
+};
+
+std::string Unescape(const std::string& quoted, int line) {
+  const auto first = quoted.find('"');
+  const auto last = quoted.rfind('"');
+  if (first == std::string::npos || last == first) {
+    throw std::runtime_error("line " + std::to_string(line) + ": text in double quotes expected");
+  }
+  std::string out;
+  for (std::size_t i = first + 1; i < last; ++i) {
+    if (quoted[i] == '\\' && i + 1 < last) {
+      const char next = quoted[++i];
+      out += next == 't' ? '\t' : next;
+    } else {
+      out += quoted[i];
+    }
+  }
+  return out;
+}
+
+std::vector<Case> ReadCases(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<Case> cases;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0) {
+      cases.push_back({line.substr(3), {}});
+      continue;
+    }
+    if (cases.empty()) throw std::runtime_error("line " + std::to_string(number) + ": no case started");
+    auto& steps = cases.back().steps;
+    const std::string word = line.substr(0, line.find(' '));
+    if (word == ">" || word == "+") {
+      if (steps.empty()) throw std::runtime_error("line " + std::to_string(number) + ": rows without a query");
+      (word == ">" ? steps.back().exact : steps.back().contains).push_back(line.substr(2));
+    } else if (word == "Fails") {
+      steps.back().fails = Unescape(line, number);
+    } else if (word == "Returns") {
+      steps.back().returns = vcl::Trim(line.substr(7));
+    } else if (word == "@golden") {
+      steps.back().golden = true;
+    } else if (word == "BeginTran" || word == "CommitTran" || word == "RollbackTran") {
+      steps.push_back({number, word, {}, {}, {}, {}, {}, false});
+    } else if (word == "OpenSql" || word == "ExecSql" || word == "ExecProc" || word == "Check") {
+      steps.push_back({number, word, Unescape(line, number), {}, {}, {}, {}, false});
+    } else {
+      throw std::runtime_error("line " + std::to_string(number) + ": unknown line: " + line);
+    }
+  }
+  return cases;
+}
+
+std::vector<std::string> Lines(const vcl::DataPacket& p) {
+  std::vector<std::string> lines;
+  std::string header;
+  for (std::size_t i = 0; i < p.fields.size(); ++i) header += (i ? "\t" : "") + p.fields[i].name;
+  lines.push_back(header);
+  for (const auto& row : p.rows) {
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i].Text();
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+void RunStep(host::DataCtl& data, const Step& step, const std::string& where) {
+  SCOPED_TRACE(where + ", line " + std::to_string(step.line) + ": " + step.op + " " + step.text);
+  std::string sql = step.text;
+  try {
+    std::optional<vcl::DataPacket> rows;
+    std::optional<double> output;
+    if (step.op == "BeginTran") data.BeginTran();
+    if (step.op == "CommitTran") data.CommitTran();
+    if (step.op == "RollbackTran") data.RollbackTran();
+    if (step.op == "ExecSql") data.ExecSql(sql);
+    if (step.op == "ExecProc") output = data.ExecProc(sql);
+    if (step.op == "OpenSql" || step.op == "Check") {
+      rows = data.OpenSql(sql);
+      data.CloseSql();
+    }
+    if (step.fails) {
+      ADD_FAILURE() << "expected a failure with \"" << *step.fails << "\"";
+      return;
+    }
+    if (step.returns) {
+      EXPECT_EQ(output ? vcl::FloatToStr(*output) : std::string("none"), *step.returns);
+    }
+    if (rows) {
+      const auto actual = Lines(*rows);
+      if (step.golden) {
+        std::string text;
+        for (const auto& l : actual) text += "> " + l + "\n";
+        ADD_FAILURE() << "no expected rows yet; the result is:\n" << text;
+      }
+      if (!step.exact.empty()) {
+        EXPECT_EQ(actual, step.exact);
+      }
+      if (!step.contains.empty()) {
+        EXPECT_EQ(actual.front(), step.contains.front());
+        for (std::size_t i = 1; i < step.contains.size(); ++i) {
+          EXPECT_NE(std::find(actual.begin() + 1, actual.end(), step.contains[i]), actual.end())
+              << "missing row: " << step.contains[i];
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    if (!step.fails) {
+      ADD_FAILURE() << "failed: " << e.what();
+    } else {
+      EXPECT_NE(std::string(e.what()).find(*step.fails), std::string::npos) << e.what();
+    }
+  }
+}
+
+std::string DataFile() {
+  std::string path = QUELVAR_DATABASE_TEST_DATA;
+  path = path.substr(0, path.rfind('/')) + "/data/module_statements.test";
+  return path;
+}
+
+TEST(ModuleStatements, RunOnAFreshDemoDatabase) {
+  const auto cases = ReadCases(DataFile());
+  ASSERT_FALSE(cases.empty());
+  ASSERT_EQ(cases.front().name, "fixture");
+  for (std::size_t c = 1; c < cases.size(); ++c) {
+    dbtest::DemoDataCtl demo;
+    for (const auto& step : cases.front().steps) RunStep(*demo.data, step, "fixture");
+    for (const auto& step : cases[c].steps) RunStep(*demo.data, step, cases[c].name);
+  }
+}
+
+}  // namespace
