@@ -115,7 +115,10 @@ class FailureRules {
 /// FuncStorage: the login context from a map, Confirm answers from a queue (then the default).
 class RecordingFuncStorage : public host::FuncStorage, public FailureRules {
  public:
-  explicit RecordingFuncStorage(HostLog& log) : log_(log) {}
+  /// Records into a log the caller keeps alive.
+  explicit RecordingFuncStorage(HostLog& log) : log_(std::shared_ptr<HostLog>(), &log) {}
+  /// Records into a shared log, alive as long as this object.
+  explicit RecordingFuncStorage(std::shared_ptr<HostLog> log) : log_(std::move(log)) {}
 
   std::map<std::string, std::string> params;  ///< CustomParam key -> value; missing keys give ""
   std::string userid = "001";
@@ -165,17 +168,20 @@ class RecordingFuncStorage : public host::FuncStorage, public FailureRules {
 
  private:
   void Record(const char* operation, std::vector<std::string> args = {}) {
-    log_.Add("FuncStorage", operation, args);
+    log_->Add("FuncStorage", operation, args);
     CheckFailure(operation, args.empty() ? std::string_view() : std::string_view(args.front()));
   }
-  HostLog& log_;
+  std::shared_ptr<HostLog> log_;
 };
 
 /// DataCtl: OpenSql answers from a script of record sets (or errors) in order; when the script is
 /// empty, the first rule whose fragment the SQL contains answers; otherwise an empty record set.
 class RecordingDataCtl : public host::DataCtl, public FailureRules {
  public:
-  explicit RecordingDataCtl(HostLog& log) : log_(log) {}
+  /// Records into a log the caller keeps alive.
+  explicit RecordingDataCtl(HostLog& log) : log_(std::shared_ptr<HostLog>(), &log) {}
+  /// Records into a shared log, alive as long as this object.
+  explicit RecordingDataCtl(std::shared_ptr<HostLog> log) : log_(std::move(log)) {}
 
   /// The next OpenSql returns this record set.
   void QueueOpenSql(vcl::DataPacket packet) { script_.emplace_back(std::move(packet)); }
@@ -223,10 +229,10 @@ class RecordingDataCtl : public host::DataCtl, public FailureRules {
     std::string message;
   };
   void Record(const char* operation, std::vector<std::string> args = {}) {
-    log_.Add("DataCtl", operation, args);
+    log_->Add("DataCtl", operation, args);
     CheckFailure(operation, args.empty() ? std::string_view() : std::string_view(args.front()));
   }
-  HostLog& log_;
+  std::shared_ptr<HostLog> log_;
   std::deque<std::variant<vcl::DataPacket, Error>> script_;
   std::vector<std::pair<std::string, vcl::DataPacket>> rules_;
   std::deque<double> procResults_;
@@ -235,7 +241,10 @@ class RecordingDataCtl : public host::DataCtl, public FailureRules {
 /// CodeSearch: keeps the properties last set; after Show, GetCodeValue answers from `chosen`.
 class RecordingCodeSearch : public host::CodeSearch, public FailureRules {
  public:
-  explicit RecordingCodeSearch(HostLog& log) : log_(log) {}
+  /// Records into a log the caller keeps alive.
+  explicit RecordingCodeSearch(HostLog& log) : log_(std::shared_ptr<HostLog>(), &log) {}
+  /// Records into a shared log, alive as long as this object.
+  explicit RecordingCodeSearch(std::shared_ptr<HostLog> log) : log_(std::move(log)) {}
 
   std::map<std::string, std::string> chosen;  ///< column title -> value of the row the user picks
   std::map<std::string, std::string> props;   ///< "Table", "FieldList", ... as last set
@@ -269,10 +278,10 @@ class RecordingCodeSearch : public host::CodeSearch, public FailureRules {
     props[property] = value;
   }
   void Record(const char* operation, std::vector<std::string> args = {}) {
-    log_.Add("CodeSearch", operation, args);
+    log_->Add("CodeSearch", operation, args);
     CheckFailure(operation, args.empty() ? std::string_view() : std::string_view(args.front()));
   }
-  HostLog& log_;
+  std::shared_ptr<HostLog> log_;
   bool shown_ = false;
 };
 
@@ -281,9 +290,9 @@ class RecordingCodeSearch : public host::CodeSearch, public FailureRules {
 class RecordingHost {
  public:
   RecordingHost()
-      : funcs(std::make_shared<RecordingFuncStorage>(log)),
-        data(std::make_shared<RecordingDataCtl>(log)),
-        search(std::make_shared<RecordingCodeSearch>(log)) {
+      : funcs(std::make_shared<RecordingFuncStorage>(logStore_)),
+        data(std::make_shared<RecordingDataCtl>(logStore_)),
+        search(std::make_shared<RecordingCodeSearch>(logStore_)) {
     ole::RegisterProgId(host::kFuncStorageProgId, [f = funcs] { return f; });
     ole::RegisterProgId(host::kDataCtlProgId, [d = data] { return d; });
     ole::RegisterProgId(host::kCodeSearchProgId, [s = search] { return s; });
@@ -299,7 +308,12 @@ class RecordingHost {
   /// Sets one login-context value.
   void Param(const std::string& key, std::string value) { funcs->params[key] = std::move(value); }
 
-  HostLog log;  // declared first: the doubles hold a reference to it
+ private:
+  // Shared with the doubles: code that keeps a host object past this host still records safely.
+  std::shared_ptr<HostLog> logStore_ = std::make_shared<HostLog>();
+
+ public:
+  HostLog& log = *logStore_;
   std::shared_ptr<RecordingFuncStorage> funcs;
   std::shared_ptr<RecordingDataCtl> data;
   std::shared_ptr<RecordingCodeSearch> search;

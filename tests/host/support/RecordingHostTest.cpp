@@ -15,9 +15,15 @@ TEST(RecordingHost, CodeGetsTheRegisteredInstancesByProgIdInAnyCase) {
   EXPECT_EQ(ole::CreateOleObjectAs<host::CodeSearch>("TAVRIN.CODESEARCH"), host.search);
 }
 
-TEST(RecordingHost, ProgIdsAreGoneWhenTheHostEnds) {
-  { hosttest::RecordingHost host; }
+TEST(RecordingHost, ProgIdsAreGoneWhenTheHostEndsButObjectsKeptByTheCodeStillWork) {
+  std::shared_ptr<host::DataCtl> kept;
+  {
+    hosttest::RecordingHost host;
+    kept = ole::CreateOleObjectAs<host::DataCtl>(host::kDataCtlProgId);
+  }
   EXPECT_THROW(ole::CreateOleObject(host::kDataCtlProgId), vcl::EOleError);
+  std::string sql = "select 1";
+  EXPECT_TRUE(kept->OpenSql(sql).rows.empty());  // records into a log that is still alive
 }
 
 TEST(RecordingHost, OpenSqlAnswersTheScriptInOrderThenTheRulesThenNothing) {
