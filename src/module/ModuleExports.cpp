@@ -55,9 +55,9 @@ QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL FreeModule(vcl::TForm** windowCell) 
   });
 }
 
-QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL CreateModule(vcl::TForm** windowCell, std::intptr_t, std::intptr_t,
-                                                        std::intptr_t, std::intptr_t, std::intptr_t,
-                                                        std::int32_t* resultCell) {
+QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL CreateModule(vcl::TForm** windowCell, std::intptr_t,
+                                                         std::intptr_t, std::intptr_t, std::intptr_t,
+                                                         std::intptr_t, std::int32_t* resultCell) {
   return Guarded([&] {
     if (windowCell == nullptr || resultCell == nullptr) return kModuleFailed;
     // CreateForm runs the window's creation step; its errors go to the application's error report.

@@ -38,15 +38,16 @@ QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL(FreeModule)(vcl::TForm** windowCell)
 /// Creates the workbench window owned by the application object, stores it in *windowCell and
 /// writes 0 into *resultCell. The window is not shown.
 QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL(CreateModule)(vcl::TForm** windowCell, std::intptr_t ignored2,
-                                                         std::intptr_t ignored3, std::intptr_t ignored4,
-                                                         std::intptr_t ignored5, std::intptr_t ignored6,
-                                                         std::int32_t* resultCell);
+                                                          std::intptr_t ignored3, std::intptr_t ignored4,
+                                                          std::intptr_t ignored5, std::intptr_t ignored6,
+                                                          std::int32_t* resultCell);
 }
 
 namespace module {
 using GetModuleInfoFn = std::int32_t(QUELVAR_STDCALL*)(std::intptr_t, char**);
 using RefreshModuleFn = std::int32_t(QUELVAR_STDCALL*)(std::intptr_t, std::intptr_t);
 using FreeModuleFn = std::int32_t(QUELVAR_STDCALL*)(vcl::TForm**);
-using CreateModuleFn = std::int32_t(QUELVAR_STDCALL*)(vcl::TForm**, std::intptr_t, std::intptr_t, std::intptr_t,
-                                                      std::intptr_t, std::intptr_t, std::int32_t*);
+using CreateModuleFn = std::int32_t(QUELVAR_STDCALL*)(vcl::TForm**, std::intptr_t, std::intptr_t,
+                                                      std::intptr_t, std::intptr_t, std::intptr_t,
+                                                      std::int32_t*);
 }  // namespace module

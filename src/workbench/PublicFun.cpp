@@ -22,7 +22,8 @@ std::vector<FieldColumn> MatchFields(const dx::TdxTreeList& list, vcl::TClientDa
   const std::string prefix = vcl::LowerAscii(list.Name()) + "_";
   std::vector<std::string> columnNames;
   columnNames.reserve(static_cast<std::size_t>(list.ColumnCount()));
-  for (int c = 0; c < list.ColumnCount(); ++c) columnNames.push_back(vcl::LowerAscii(list.Columns(c)->Name()));
+  for (int c = 0; c < list.ColumnCount(); ++c)
+    columnNames.push_back(vcl::LowerAscii(list.Columns(c)->Name()));
 
   std::vector<FieldColumn> matches;
   for (int f = 0; f < dataSet.FieldCount(); ++f) {
@@ -46,7 +47,8 @@ void DataSetToTreeList(dx::TdxTreeList& list, vcl::TClientDataSet& dataSet) {
   const std::vector<FieldColumn> matches = MatchFields(list, dataSet);
   for (int record = 0; record < count; ++record) {
     dx::TdxTreeListNode* node = list.Add();
-    for (const FieldColumn& match : matches) node->SetValues(match.column, dataSet.Fields(match.field)->AsString());
+    for (const FieldColumn& match : matches)
+      node->SetValues(match.column, dataSet.Fields(match.field)->AsString());
     dataSet.Next();
   }
 }

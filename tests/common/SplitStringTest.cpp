@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitRow{"BlanksAroundItems", " 1 && 2 ", 2, {"1", "2", kError, kError, kError}},
                       SplitRow{"TrailingDelimiter", "1&&", 2, {"1", "", kError, kError, kError}},
                       SplitRow{"TwoThenTrailingDelimiter", "1&&2&&", 3, {"1", "2", "", "", kError}},
-                      SplitRow{"LeadingDelimiterGivesWholeText", "&&1", 2, {"&&1", "&&1", "&&1", "&&1", "&&1"}},
+                      SplitRow{
+                          "LeadingDelimiterGivesWholeText", "&&1", 2, {"&&1", "&&1", "&&1", "&&1", "&&1"}},
                       SplitRow{"DoubledDelimiter", "1&&&&2", 4, {"1", "", "2", "2", kError}},
                       SplitRow{"ThreeAmpersands", "1&&&2", 3, {"1", "&2", kError, kError, kError}}),
     [](const ::testing::TestParamInfo<SplitRow>& param) { return std::string(param.param.name); });

@@ -151,7 +151,8 @@ TEST(ModuleLibrary, ExportsExactlyTheFourFunctions) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     names.push_back(text.substr(text.rfind(' ') + 1));
   }
-  EXPECT_THAT(names, ::testing::UnorderedElementsAre("CreateModule", "FreeModule", "GetModuleInfo", "RefreshModule"));
+  EXPECT_THAT(
+      names, ::testing::UnorderedElementsAre("CreateModule", "FreeModule", "GetModuleInfo", "RefreshModule"));
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ class ClaimList : public ::testing::Test {
   std::unique_ptr<vcl::TForm> form = std::make_unique<vcl::TForm>(nullptr);
   dx::TdxTreeList* list = new dx::TdxTreeList(form.get());
   vcl::TClientDataSet* dataSet = new vcl::TClientDataSet(form.get());
-  const vcl::DataPacket claims = hosttest::Packet(
-      {"Choice", "coopmedcode", "PATIENTNAME", "TotalFee", "DiagDate", "IDNo", "Remark"},
-      {{"N", "41010100012", "王芳", 35.5, vcl::TDateTime{2024, 3, 5}, Variant(1), Variant()},
-       {"N", "41010100013", "李强", Variant(std::int64_t{120}), vcl::TDateTime{2024, 3, 6, 9, 30}, Variant(2),
-        "复诊"}});
+  const vcl::DataPacket claims =
+      hosttest::Packet({"Choice", "coopmedcode", "PATIENTNAME", "TotalFee", "DiagDate", "IDNo", "Remark"},
+                       {{"N", "41010100012", "王芳", 35.5, vcl::TDateTime{2024, 3, 5}, Variant(1), Variant()},
+                        {"N", "41010100013", "李强", Variant(std::int64_t{120}),
+                         vcl::TDateTime{2024, 3, 6, 9, 30}, Variant(2), "复诊"}});
 };
 
 TEST_F(ClaimList, FieldsFillTheirColumnsByNameInAnyCaseAsText) {
@@ -55,8 +55,9 @@ TEST_F(ClaimList, FieldsFillTheirColumnsByNameInAnyCaseAsText) {
 
   DataSetToTreeList(*list, *dataSet);
 
-  EXPECT_THAT(Rows(), ElementsAre(ElementsAre("41010100012", "王芳", "", "35.5", "2024-03-05", ""),
-                                  ElementsAre("41010100013", "李强", "复诊", "120", "2024-03-06 09:30:00", "")));
+  EXPECT_THAT(Rows(),
+              ElementsAre(ElementsAre("41010100012", "王芳", "", "35.5", "2024-03-05", ""),
+                          ElementsAre("41010100013", "李强", "复诊", "120", "2024-03-06 09:30:00", "")));
   EXPECT_TRUE(dataSet->Eof());
 }
 
@@ -92,7 +93,8 @@ TEST(OpenSqlData, SendsTheTextThenClosesAndTheDatasetHoldsTheRecordSet) {
 
   OpenSqlData(*host.data, "select BillCode,BillNo from o_CbMzZdb", dataSet);
 
-  EXPECT_THAT(host.log.Trace(), ElementsAre("DataCtl.OpenSql select BillCode,BillNo from o_CbMzZdb", "DataCtl.CloseSql"));
+  EXPECT_THAT(host.log.Trace(),
+              ElementsAre("DataCtl.OpenSql select BillCode,BillNo from o_CbMzZdb", "DataCtl.CloseSql"));
   EXPECT_EQ(dataSet.Data(), bills);
   EXPECT_EQ(dataSet.RecordCount(), 2);
   EXPECT_EQ(dataSet.RecNo(), 1);

@@ -155,12 +155,16 @@ class RecordingFuncStorage : public host::FuncStorage, public FailureRules {
     confirmAnswers.pop_front();
     return answer;
   }
-  void ShowWait(int flag, const std::string& text) override { Record("ShowWait", {std::to_string(flag), text}); }
+  void ShowWait(int flag, const std::string& text) override {
+    Record("ShowWait", {std::to_string(flag), text});
+  }
   std::string HelpFile() override {
     Record("HelpFile");
     return helpFile;
   }
-  void OpenHelp(const std::string& file, const std::string& topic) override { Record("OpenHelp", {file, topic}); }
+  void OpenHelp(const std::string& file, const std::string& topic) override {
+    Record("OpenHelp", {file, topic});
+  }
   std::string GetSRM() override {
     Record("GetSRM");
     return srm;
@@ -213,7 +217,8 @@ class RecordingDataCtl : public host::DataCtl, public FailureRules {
   std::optional<double> ExecProc(std::string& sql) override {
     Record("ExecProc", {sql});
     const std::string_view output = "@dFee=:dFee OutPut ";
-    const bool hasOutput = sql.size() >= output.size() && sql.compare(sql.size() - output.size(), output.size(), output) == 0;
+    const bool hasOutput =
+        sql.size() >= output.size() && sql.compare(sql.size() - output.size(), output.size(), output) == 0;
     if (!hasOutput) return std::nullopt;
     if (procResults_.empty()) return 0.0;
     const double value = procResults_.front();

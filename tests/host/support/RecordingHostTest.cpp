@@ -64,10 +64,11 @@ TEST(RecordingHost, OneLogKeepsTheOrderAcrossObjectsAndFailuresStillRecordTheCal
   host.search->Init();
   EXPECT_EQ(host.search->GetCodeValue("代码"), "");  // nothing chosen before Show
 
-  EXPECT_THAT(host.log.Operations(),
-              ElementsAre("FuncStorage.Confirm", "FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
-                          "DataCtl.ExecSql", "DataCtl.ExecProc", "DataCtl.ExecProc", "DataCtl.RollbackTran",
-                          "FuncStorage.Alert", "CodeSearch.Init", "CodeSearch.GetCodeValue"));
+  EXPECT_THAT(
+      host.log.Operations(),
+      ElementsAre("FuncStorage.Confirm", "FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
+                  "DataCtl.ExecSql", "DataCtl.ExecProc", "DataCtl.ExecProc", "DataCtl.RollbackTran",
+                  "FuncStorage.Alert", "CodeSearch.Init", "CodeSearch.GetCodeValue"));
   EXPECT_EQ(host.log.Calls()[8].Text(), "FuncStorage.Alert 失败");
 }
 

@@ -19,7 +19,8 @@ class ProfileFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    path_ = fs::temp_directory_path() / ("profile-" + std::to_string(random()) + std::to_string(random()) + ".ini");
+    path_ = fs::temp_directory_path() /
+            ("profile-" + std::to_string(random()) + std::to_string(random()) + ".ini");
     name_ = path_.string();
   }
   void TearDown() override {
