@@ -101,17 +101,22 @@ int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         throw vcl::Exception("unknown argument " + a);
       }
     }
-    if (!demoPath.empty()) {
-      CreateDemoDatabase(demoPath, scale, seed);
-      out << "demo database written: " << demoPath << "\n";
-      return 0;
-    }
-    if (url.empty()) throw vcl::Exception("--db URL or --create-demo PATH is required");
+    if (url.empty() && demoPath.empty()) throw vcl::Exception("--db URL or --create-demo PATH is required");
   } catch (const std::exception& e) {
     err << "quelvar-sql: " << e.what() << "\n" << kUsage;
     return 2;
   }
 
+  if (!demoPath.empty()) {
+    try {
+      CreateDemoDatabase(demoPath, scale, seed);
+      out << "demo database written: " << demoPath << "\n";
+      return 0;
+    } catch (const std::exception& e) {
+      err << "quelvar-sql: " << e.what() << "\n";
+      return 1;
+    }
+  }
   std::shared_ptr<EngineDataCtl> data;
   try {
     data = OpenDataCtl(url);

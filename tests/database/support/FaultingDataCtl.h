@@ -27,6 +27,22 @@ class FaultingDataCtl : public host::DataCtl {
  public:
   enum class When { kBefore, kAfter };
 
+ private:
+  template <class Body>
+  auto Run(const char* operation, const std::string* sql, Body&& body) {
+    const int n = ++calls_;
+    log_.push_back(sql ? std::string(operation) + " " + *sql : std::string(operation));
+    const bool fail = n == failAt_;
+    if (fail && when_ == When::kBefore) Throw(operation, n);
+    auto result = body();
+    if (fail) Throw(operation, n);
+    return result;
+  }
+  [[noreturn]] static void Throw(const char* operation, int n) {
+    throw InjectedFault(std::string("injected failure of ") + operation + " (call " + std::to_string(n) + ")");
+  }
+
+ public:
   explicit FaultingDataCtl(std::shared_ptr<host::DataCtl> inner) : inner_(std::move(inner)) {}
 
   /// Fails call number k (1-based); 0 fails none.
@@ -61,20 +77,6 @@ class FaultingDataCtl : public host::DataCtl {
   }
 
  private:
-  template <class Body>
-  auto Run(const char* operation, const std::string* sql, Body&& body) {
-    const int n = ++calls_;
-    log_.push_back(sql ? std::string(operation) + " " + *sql : std::string(operation));
-    const bool fail = n == failAt_;
-    if (fail && when_ == When::kBefore) Throw(operation, n);
-    auto result = body();
-    if (fail) Throw(operation, n);
-    return result;
-  }
-  [[noreturn]] static void Throw(const char* operation, int n) {
-    throw InjectedFault(std::string("injected failure of ") + operation + " (call " + std::to_string(n) + ")");
-  }
-
   std::shared_ptr<host::DataCtl> inner_;
   int failAt_ = 0;
   When when_ = When::kBefore;

@@ -1,0 +1,104 @@
+// The demo database: deterministic from its seed, the states and restricted users it promises.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/LoginContext.h"
+#include "database/Session.h"
+#include "database/demo/DemoData.h"
+#include "database/demo/PasswordHash.h"
+#include "database/support/DemoDatabase.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string Dump(host::DataCtl& data) {
+  std::string text;
+  for (const char* table : {"p_XzQh", "p_yljg", "p_CbNhZhXx", "p_cbnhgrxx", "o_CbMzZdb", "o_CbMzBxDj",
+                            "o_CbMzTcGrDjZb", "s_cbmzzdb", "s_CbMzbxdj", "s_CbMzTcGrDjZb", "r_billchecklist"}) {
+    std::string sql = std::string("select * from ") + table;
+    for (const auto& row : data.OpenSql(sql).rows) {
+      for (const auto& v : row) text += v.Text() + "|";
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+std::shared_ptr<db::EngineDataCtl> Demo(const dbtest::TempDir& dir, const std::string& name, db::DemoOptions o) {
+  db::CreateDemoDatabase(dir.File(name), o);
+  return db::OpenDataCtl("sqlite:" + dir.File(name));
+}
+
+TEST(DemoData, SameSeedSameDataOtherSeedOtherData) {
+  dbtest::TempDir dir;
+  db::DemoOptions o;
+  o.bills = 6;
+  auto a = Demo(dir, "a.db", o);
+  auto b = Demo(dir, "b.db", o);
+  o.seed += 1;
+  auto c = Demo(dir, "c.db", o);
+  EXPECT_EQ(Dump(*a), Dump(*b));
+  EXPECT_NE(Dump(*a), Dump(*c));
+}
+
+TEST(DemoData, ScaleGivesTheCountsAndEveryState) {
+  dbtest::TempDir dir;
+  db::DemoOptions o;
+  o.bills = 9;
+  o.claimsPerBill = 4;
+  o.itemsPerClaim = 3;
+  auto data = Demo(dir, "d.db", o);
+  auto count = [&](std::string sql) { return data->OpenSql(sql).rows.at(0).at(0).AsInteger(); };
+  EXPECT_EQ(count("select count(*) from o_CbMzZdb where CheckStatus='2'"), 3);
+  EXPECT_EQ(count("select count(*) from o_CbMzZdb where CheckStatus='3'"), 3);
+  EXPECT_EQ(count("select count(*) from s_cbmzzdb where CheckStatus='4'"), 3);
+  EXPECT_EQ(count("select count(*) from o_CbMzBxDj") + count("select count(*) from s_CbMzbxdj"), 36);
+  EXPECT_EQ(count("select count(*) from o_CbMzTcGrDjZb") + count("select count(*) from s_CbMzTcGrDjZb"), 108);
+  // State '3' bills have every claim past the first level; history claims are past both.
+  EXPECT_EQ(count("select count(*) from o_CbMzBxDj a,o_CbMzZdb b where a.BillCode=b.BillCode and a.BillNo=b.BillNo "
+                  "and b.CheckStatus='3' and a.CheckerCode1 is null"), 0);
+  EXPECT_EQ(count("select count(*) from s_CbMzbxdj where CheckerCode is null or CheckerCode1 is null"), 0);
+  // Fees add up: the claim's total is the sum of its items.
+  EXPECT_EQ(count("select count(*) from o_CbMzBxDj c where c.TotalFee <> (select sum(i.Fee) from o_CbMzTcGrDjZb i "
+                  "where i.OrgCode=c.OrgCode and i.CoopMedCode=c.CoopMedCode and i.IDNo=c.IDNo and i.DiagNo=c.DiagNo)"),
+            0);
+}
+
+TEST(DemoData, UsersShowTheRestrictedCases) {
+  dbtest::DemoDataCtl demo;
+  auto admin = db::ReadLoginContext(*demo.data, db::kDemoAdministrator);
+  ASSERT_TRUE(admin);
+  EXPECT_EQ(admin->rights, "1&&2&&3&&4&&5&&6&&7");
+  EXPECT_EQ(admin->isCheckAll, "1");
+  EXPECT_EQ(admin->areaCode, "410721");
+  EXPECT_EQ(admin->areaName, "清河县");
+  EXPECT_TRUE(db::VerifyPassword(admin->passHash, db::kDemoPasswordDefault));
+  EXPECT_FALSE(db::VerifyPassword(admin->passHash, "wrong"));
+
+  auto first = db::ReadLoginContext(*demo.data, db::kDemoFirstLevel);
+  EXPECT_EQ(first->rights, "1&&2&&3");
+  EXPECT_EQ(first->isCheckAll, "2");
+  EXPECT_EQ(db::ReadLoginContext(*demo.data, db::kDemoSecondLevel)->rights, "4&&5&&6");
+  auto other = db::ReadLoginContext(*demo.data, db::kDemoOtherOrg);
+  EXPECT_EQ(other->rights, "7");
+  EXPECT_NE(other->orgCode, admin->orgCode);
+  EXPECT_FALSE(db::ReadLoginContext(*demo.data, "nobody"));
+
+  std::string sql = "select b.OrgCode from r_userrights a,r_billchecklist b where a.rolecode=b.rolecode and "
+                    "a.usercode='003' order by b.OrgCode";
+  std::vector<std::string> orgs;
+  for (const auto& row : demo.data->OpenSql(sql).rows) orgs.push_back(row[0].Text());
+  EXPECT_THAT(orgs, ElementsAre("1003", "2001"));
+}
+
+TEST(DemoData, PasswordSettingReplacesTheDefault) {
+  ::setenv(db::kDemoPasswordSetting, "s3cret", 1);
+  EXPECT_EQ(db::DemoPassword(), "s3cret");
+  ::unsetenv(db::kDemoPasswordSetting);
+  EXPECT_EQ(db::DemoPassword(), "123456");
+}
+
+}  // namespace
