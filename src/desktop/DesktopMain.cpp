@@ -14,6 +14,7 @@
 
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
+#include "database/demo/PasswordHash.h"
 #include "desktop/ColorSettings.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DataDirectory.h"
@@ -67,12 +68,18 @@ std::string DefaultDatabase(const std::filesystem::path& dataDir, int scale) {
   return "sqlite:" + file.string();
 }
 
-std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless) {
+std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless, bool demoDatabase) {
   const std::string password = Env("QUELVAR_PASSWORD");
   if (!options.user.empty() && !password.empty()) {
     return std::make_unique<FixedCredentials>(Credentials{options.user, password});
   }
   if (headless) {
+    if (options.user.empty() && demoDatabase && options.replay.empty()) {
+      // A picture of the demo database: its administrator, with the demo users' password setting
+      // (checked against the stored hash like any other login).
+      std::cerr << "quelvar-desktop: logging in as demo user " << db::kDemoAdministrator << "\n";
+      return std::make_unique<FixedCredentials>(Credentials{db::kDemoAdministrator, db::DemoPassword()});
+    }
     if (options.user.empty()) return nullptr;
     return std::make_unique<TerminalCredentials>(options.user);
   }
@@ -173,7 +180,7 @@ int DesktopMain(int argc, char** argv) {
   std::optional<StoredUser> user;
   try {
     DatabaseUsers users(*loginData);
-    std::unique_ptr<CredentialSource> source = ChooseCredentials(options, headless);
+    std::unique_ptr<CredentialSource> source = ChooseCredentials(options, headless, options.dbUrl.empty());
     if (!source) {
       std::cerr << "quelvar-desktop: --screenshot without a display needs --user (password in QUELVAR_PASSWORD)\n";
       return kExitUsage;
