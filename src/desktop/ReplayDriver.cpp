@@ -228,7 +228,7 @@ void ReplayDriver::Start(std::vector<ReplayStep> steps, std::function<void(int s
   steps_ = std::move(steps);
   next_ = 0;
   done_ = std::move(done);
-  QTimer::singleShot(0, [this] { RunNext(); });
+  QTimer::singleShot(0, &queue_, [this] { RunNext(); });
 }
 
 void ReplayDriver::RunNext() {
@@ -240,7 +240,7 @@ void ReplayDriver::RunNext() {
   }
   const ReplayStep& step = steps_[next_++];
   // The next step is queued first: if this one opens a modal window, it runs inside that window's loop.
-  QTimer::singleShot(0, [this] { RunNext(); });
+  QTimer::singleShot(0, &queue_, [this] { RunNext(); });
   try {
     Run(step);
   } catch (const ReplayError& error) {

@@ -1,6 +1,8 @@
 #pragma once
 // Plays a replay script against the module's window through the same user actions a person's
 // clicks reach, printing host messages and "show" lines as they happen.
+#include <QObject>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,8 @@ class ReplayDriver {
   std::size_t next_ = 0;
   bool finished_ = false;
   std::function<void(int)> done_;
+  // Owns the queued steps: once the driver is gone, none of them runs.
+  QObject queue_;
 };
 
 /// "Enter", "F3", "Shift+F3", "Ctrl+A", "a", "Esc", "Tab", "Space", "Down"... as key and shift;
