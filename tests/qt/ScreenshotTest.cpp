@@ -1,0 +1,52 @@
+// The picture holds the window and what is open over it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "desktop/Screenshot.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "widgetset/qt/Backend.h"
+#include "widgetset/qt/WidgetPeer.h"
+
+namespace desktop {
+namespace {
+
+class ColouredForm : public vcl::TForm {
+ public:
+  ColouredForm(int width, int height, vcl::TColor color) : vcl::TForm(nullptr) {
+    SetClientWidth(width);
+    SetClientHeight(height);
+    auto* panel = new vcl::TPanel(this);
+    panel->SetParent(this);
+    panel->SetAlign(vcl::TAlign::alClient);
+    panel->SetBevelOuter(vcl::TBevelCut::bvNone);
+    panel->SetColor(color);
+  }
+};
+
+TEST(Screenshot, PaintsTheWindowsOpenOverTheWindow) {
+  qtws::InstallBackend();
+  ColouredForm main(300, 200, vcl::clWhite);
+  main.Show();
+  QWidget* window = qtws::WidgetOf(&main);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QImage alone = ComposeScreenshot(*window);
+  ASSERT_EQ(alone.size(), QSize(300, 200));
+  EXPECT_EQ(alone.pixelColor(150, 100), QColor(Qt::white));
+
+  ColouredForm over(100, 60, vcl::clRed);
+  over.Show();
+  QWidget* overWindow = qtws::WidgetOf(&over);
+  ASSERT_NE(overWindow, nullptr);
+  overWindow->move(window->geometry().topLeft() + QPoint(20, 30));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(overWindow));
+  const QImage both = ComposeScreenshot(*window);
+  EXPECT_EQ(both.size(), QSize(300, 200));
+  EXPECT_EQ(both.pixelColor(70, 60), QColor(Qt::red));
+  EXPECT_EQ(both.pixelColor(250, 150), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace desktop
