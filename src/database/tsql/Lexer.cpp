@@ -1,5 +1,7 @@
 #include "database/tsql/Lexer.h"
 
+#include <array>
+
 #include "database/DatabaseError.h"
 
 namespace db::tsql {
@@ -17,7 +19,28 @@ char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
   throw SqlError(what, CharacterPosition(text, offset), std::string(token));
 }
 
+// Words that end an expression or a name, so they are never taken as an alias.
+constexpr std::array<std::string_view, 56> kReserved = {
+    "select", "from",   "where",   "group",    "order",  "by",      "having", "and",     "or",      "not",
+    "on",     "join",   "inner",   "left",     "right",  "outer",   "cross",  "full",    "union",   "as",
+    "into",   "values", "set",     "case",     "when",   "then",    "else",   "end",     "is",      "null",
+    "in",     "like",   "between", "exists",   "distinct", "top",   "asc",    "desc",    "insert",  "update",
+    "delete", "create", "drop",    "table",    "primary", "key",    "foreign", "references", "constraint",
+    "default", "exec",  "execute", "output",   "all",    "escape",  "with"};
+
+bool IsReservedWordImpl(std::string_view word) {
+  for (std::string_view r : kReserved) {
+    if (NamesEqual(word, r)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool IsReservedWord(std::string_view word) {
+  if (word.size() < 2 || word.size() > 10) return false;
+  return IsReservedWordImpl(word);
+}
 
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -124,6 +147,7 @@ std::vector<Token> Tokenize(std::string_view text) {
     } else if (IsNameStart(c)) {
       while (IsNamePart(at(i))) ++i;
       token.kind = TokenKind::kIdentifier;
+      token.reserved = IsReservedWord(text.substr(start, i - start));
     } else {
       static constexpr std::string_view kTwo[] = {"<=", ">=", "<>", "!=", "!<", "!>"};
       token.kind = TokenKind::kSymbol;

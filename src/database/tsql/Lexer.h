@@ -24,8 +24,12 @@ struct Token {
   std::string_view text;  ///< as written in the source
   std::string value;      ///< unquoted value of strings and quoted identifiers
   std::size_t offset = 0;  ///< byte offset in the source
+  bool reserved = false;   ///< an identifier that is one of the parser's reserved words
 
-  bool IsSymbol(std::string_view symbol) const { return kind == TokenKind::kSymbol && text == symbol; }
+  bool IsSymbol(std::string_view symbol) const {
+    return kind == TokenKind::kSymbol && text.size() == symbol.size() && text[0] == symbol[0] &&
+           (symbol.size() == 1 || text[1] == symbol[1]);
+  }
   /// A bare identifier equal to the keyword, compared without regard to case.
   bool IsKeyword(std::string_view keyword) const;
 };
@@ -36,6 +40,9 @@ std::vector<Token> Tokenize(std::string_view text);
 
 /// The 1-based character position of a byte offset (UTF-8 continuation bytes do not count).
 std::size_t CharacterPosition(std::string_view text, std::size_t byteOffset);
+
+/// Whether the word is reserved: it ends an expression or a name and is never taken as an alias.
+bool IsReservedWord(std::string_view word);
 
 /// ASCII case-insensitive equality, the way T-SQL compares names.
 bool NamesEqual(std::string_view a, std::string_view b);

@@ -10,22 +10,6 @@ namespace db::tsql {
 
 namespace {
 
-// Words that end an expression or a name, so they are never taken as an alias.
-constexpr std::array<std::string_view, 56> kReserved = {
-    "select", "from",   "where",   "group",    "order",  "by",      "having", "and",     "or",      "not",
-    "on",     "join",   "inner",   "left",     "right",  "outer",   "cross",  "full",    "union",   "as",
-    "into",   "values", "set",     "case",     "when",   "then",    "else",   "end",     "is",      "null",
-    "in",     "like",   "between", "exists",   "distinct", "top",   "asc",    "desc",    "insert",  "update",
-    "delete", "create", "drop",    "table",    "primary", "key",    "foreign", "references", "constraint",
-    "default", "exec",  "execute", "output",   "all",    "escape",  "with"};
-
-bool IsReserved(std::string_view word) {
-  for (std::string_view r : kReserved) {
-    if (NamesEqual(word, r)) return true;
-  }
-  return false;
-}
-
 struct FunctionArity {
   std::string_view name;
   int minArgs;
@@ -112,7 +96,7 @@ class Parser {
   }
   bool PeekIsName() const {
     const Token& t = Peek();
-    return (t.kind == TokenKind::kIdentifier && !IsReserved(t.text)) || t.kind == TokenKind::kQuotedIdentifier;
+    return (t.kind == TokenKind::kIdentifier && !t.reserved) || t.kind == TokenKind::kQuotedIdentifier;
   }
   std::string NameOf(const Token& t) const {
     return t.kind == TokenKind::kQuotedIdentifier ? t.value : std::string(t.text);
