@@ -86,7 +86,7 @@ Day AddDays(Day d, int days) {
   return d;
 }
 std::string Stamp(Day d, int hour, int minute) {
-  char buffer[32];
+  char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:00", d.year, d.month, d.day, hour, minute);
   return buffer;
 }
@@ -251,7 +251,7 @@ class Generator {
           if (year > 2023) year = 2023;
           Person p{card, m, PersonName(male), male ? "男" : "女", year, group};
           if (m == 1) headName = p.name;
-          char birthday[16];
+          char birthday[40];
           std::snprintf(birthday, sizeof birthday, "%04d-%02d-%02d", year, rng_.Range(1, 12), rng_.Range(1, 28));
           Exec(Insert("p_cbnhgrxx", "CoopMedCode,IDNo,name,sex,Birthday,ishouseholder,AreaCode")
                    .Text(card).Int(m).Text(p.name).Text(p.sex).Text(birthday).Text(m == 1 ? "1" : "0").Text(group)
