@@ -1,0 +1,180 @@
+// A first-level audit commit of 5,000 changed claims of one bill: the workbench's commit through the
+// real DataCtl (work rows as T-SQL text, translation, the procedure, the header) against the floor of
+// the same rows inserted into a temporary table with one prepared statement and applied with one
+// UPDATE, in sqlite3 directly, on copies of the same demo database.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/DataCtlImpl.h"
+#include "database/demo/DemoData.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/support/DemoDatabase.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+#include "workbench/AuditCommit.h"
+
+namespace {
+
+constexpr int kClaims = 5000;
+
+struct ClaimKey {
+  std::string org, card, fee;
+  std::int64_t diagNo, idNo;
+};
+
+/// A demo database with one pending bill of 5,000 claims in first-level audit, and its claims.
+struct Fixture {
+  dbtest::TempDir dir;
+  std::string path = dir.File("commit.db");
+  std::string billCode;
+  std::int64_t billNo = 0;
+  std::vector<ClaimKey> claims;
+
+  Fixture() {
+    db::DemoOptions options;
+    options.bills = 3;  // one bill in each state
+    options.claimsPerBill = kClaims;
+    options.itemsPerClaim = 1;
+    db::CreateDemoDatabase(path, options);
+    db::SqliteConnection connection(path);
+    auto bill = connection.Query("select BillCode, BillNo from o_CbMzZdb where CheckStatus='2' limit 1");
+    if (bill.rows.empty()) throw std::runtime_error("the demo has no bill in first-level audit");
+    billCode = bill.rows[0][0].Text();
+    billNo = bill.rows[0][1].AsInteger();
+    auto rows = connection.Query(
+        "select OrgCode, CoopMedCode, IDNo, DiagNo, FreeFee from o_CbMzBxDj where BillCode='" + billCode +
+        "' and BillNo=" + std::to_string(billNo) + " order by InputDate");
+    for (const auto& r : rows.rows) {
+      claims.push_back({r[0].Text(), r[1].Text(), r[4].Text(), r[3].AsInteger(), r[2].AsInteger()});
+    }
+  }
+};
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
+  if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+/// Floor: temporary table, one prepared INSERT stepped per claim, one UPDATE of the claims, commit.
+void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
+  const Fixture& f = Shared();
+  dbtest::TempDir dir;
+  const std::string copy = dir.File("raw.db");
+  std::filesystem::copy_file(f.path, copy);
+  db::SqliteConnection connection(copy);
+  sqlite3* db = connection.Handle();
+  const std::string apply =
+      "UPDATE o_CbMzBxDj SET CheckerCode1=w.CheckerCode1, CheckerName1=w.CheckerName1, "
+      "CheckOneFee=w.CheckOneFee, "
+      "CheckRemark1=w.CheckRemark1, CheckDate1=datetime('now') FROM w WHERE o_CbMzBxDj.OrgCode=w.OrgCode AND "
+      "o_CbMzBxDj.DiagNo=w.DiagNo AND o_CbMzBxDj.CoopMedCode=w.CoopMedCode AND o_CbMzBxDj.IDNo=w.IDNo";
+  for (auto _ : state) {
+    Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db,
+                       "CREATE TEMP TABLE w (OrgCode text, DiagNo integer, CoopMedCode text, IDNo integer, "
+                       "CheckOneFee numeric, CheckRemark1 text, CheckerCode1 text, CheckerName1 text)",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db, "INSERT INTO w VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
+    for (const ClaimKey& c : f.claims) {
+      sqlite3_bind_text(insert, 1, c.org.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(insert, 2, c.diagNo);
+      sqlite3_bind_text(insert, 3, c.card.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(insert, 4, c.idNo);
+      sqlite3_bind_double(insert, 5, vcl::StrToFloat(c.fee));
+      sqlite3_bind_text(insert, 6, "同意", -1, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 7, "001", -1, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 8, "张三", -1, SQLITE_STATIC);
+      Check(sqlite3_step(insert), db, SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(db, apply.c_str(), nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "DROP TABLE w", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  }
+  state.SetItemsProcessed(state.iterations() * kClaims);
+}
+
+/// Our path: the first-level commit of a list whose 5,000 rows were all ticked, through DataCtl.
+void BM_FirstLevelCommit(benchmark::State& state) {
+  const Fixture& f = Shared();
+  dbtest::TempDir dir;
+  const std::string copy = dir.File("commit.db");
+  std::filesystem::copy_file(f.path, copy);
+  auto data = db::OpenDataCtl("sqlite:" + copy);
+
+  vcl::TForm form(nullptr);
+  auto* claims = new dx::TdxTreeList(&form);
+  claims->SetName("DTLCheckOne");
+  for (const char* field : {"OrgCode", "DiagNo", "CoopMedCode", "IDNo", "Choice", "ChoiceOld", "Bj",
+                            "CheckOneFee", "CheckRemark1"}) {
+    claims->CreateColumn<dx::TdxTreeListColumn>()->SetName(std::string("DTLCheckOne_") + field);
+  }
+  double sum = 0;
+  for (const ClaimKey& c : f.claims) {
+    dx::TdxTreeListNode* row = claims->Add();
+    const std::vector<std::string> values{
+        c.org, std::to_string(c.diagNo), c.card, std::to_string(c.idNo), "Y", "N", "1", c.fee, " 同意 "};
+    for (int i = 0; i < static_cast<int>(values.size()); ++i) row->SetValues(i, values[i]);
+    sum += vcl::StrToFloat(c.fee);
+  }
+  auto* bills = new dx::TdxTreeList(&form);
+  bills->SetName("TLstXzqh");
+  bills->CreateColumn<dx::TdxTreeListColumn>()->SetName("TLstXzqh_BillNo");
+  bills->CreateColumn<dx::TdxTreeListColumn>()->SetName("TLstXzqh_BillCode");
+  dx::TdxTreeListNode* bill = bills->Add();
+  bill->SetValues(0, std::to_string(f.billNo));
+  bill->SetValues(1, f.billCode);
+  bills->SetFocusedNode(bill);
+  auto* code = new vcl::TEdit(&form);
+  auto* name = new vcl::TEdit(&form);
+  auto* levelSum = new vcl::TEdit(&form);
+  code->SetText("001");
+  name->SetText("张三");
+  levelSum->SetText(vcl::FloatToStr(sum));
+  auto* pending = new vcl::TClientDataSet(&form);
+
+  /// Keeps the last message of each kind.
+  struct Messages final : host::FuncStorage {
+    std::string last, alert;
+    std::string CustomParam(const std::string&) override { return {}; }
+    std::string Userid() override { return "001"; }
+    std::string Username() override { return "张三"; }
+    std::string rightparam() override { return {}; }
+    void Alert(const std::string& text) override { alert = text; }
+    void ShowHint(const std::string& text) override { last = text; }
+    int Confirm(const std::string&) override { return 1; }
+    void ShowWait(int, const std::string&) override {}
+    std::string HelpFile() override { return {}; }
+    void OpenHelp(const std::string&, const std::string&) override {}
+    std::string GetSRM() override { return {}; }
+  } messages;
+  const std::string userId = "001", userName = "张三";
+  AuditCommitWindow window{*claims,  *bills, *code,  *name,    *levelSum, *pending,
+                           messages, *data,  userId, userName, {}};
+
+  for (auto _ : state) {
+    RunAuditCommit(kFirstLevelAudit, window);
+    benchmark::DoNotOptimize(messages.last);
+  }
+  if (!messages.alert.empty()) state.SkipWithError(("the commit failed: " + messages.alert).c_str());
+  state.SetItemsProcessed(state.iterations() * kClaims);
+}
+
+BENCHMARK(BM_RawSqliteFirstLevelApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevelCommit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

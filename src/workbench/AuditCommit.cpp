@@ -1,0 +1,181 @@
+#include "workbench/AuditCommit.h"
+
+#include "host/SqlLiteral.h"
+#include "platform/vcl/SysUtils.h"
+
+const AuditLevel kFirstLevelAudit{
+    "DTLCheckOne",
+    "TLstXzqh",
+    "#O_CheckOne_Mz",
+    "CREATE TABLE #O_CheckOne_Mz (OrgCode varchar(12),DiagNo int,CoopMedCode varchar(12),IDNo int,"
+    "CheckOneFee numeric(8,2),CheckRemark1 varchar(60),CheckerCode1 varchar(12),CheckerName1 varchar(20))",
+    "CheckOneFee",
+    "CheckRemark1",
+    "CheckerCode1",
+    "CheckerName1",
+    "Pro_MzTcCheck '1','','' ",
+    "checkercode1",
+    false,
+    "CheckFee1",
+    "3",
+    false,
+    "没有需要一级审核的单据",
+    "请输入正确的一级审核人代码",
+    "一级审核成功",
+    "一级审核失败",
+};
+
+const AuditLevel kSecondLevelAudit{
+    "DTLCheckTwo",
+    "DTLYljg",
+    "#O_CheckTwo_Mz",
+    "CREATE TABLE #O_CheckTwo_Mz (OrgCode varchar(12),DiagNo int,CoopMedCode varchar(12),IDNo int,"
+    "CheckFee numeric(8,2),CheckRemark2 varchar(60),CheckerCode varchar(12),CheckerName varchar(20))",
+    "CheckFee",
+    "CheckRemark2",
+    "CheckerCode",
+    "CheckerName",
+    "Pro_MzTcCheck '2','','' ",
+    "CheckerCode",
+    true,
+    "CheckFee",
+    "4",
+    true,
+    "没有需要二级审核的单据",
+    "请输入正确的二级审核人代码",
+    "二级审核成功",
+    "二级审核失败",
+};
+
+namespace {
+
+/// The text of a row's cell in the list's column <list>_<field>.
+const std::string& Cell(const dx::TdxTreeListControl& list, const dx::TdxTreeListNode& row,
+                        const std::string& field) {
+  const std::string name = list.Name() + "_" + field;
+  const dx::TdxTreeListColumn* column = list.ColumnByName(name);
+  if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
+  return row.Values(column->Index());
+}
+
+bool IsWithdrawal(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
+  return Cell(claims, row, "ChoiceOld") == "Y" && Cell(claims, row, "Choice") == "N";
+}
+
+bool IsChanged(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
+  return Cell(claims, row, "Bj") == "1";
+}
+
+bool HasRowsToCommit(const AuditLevel& level, const dx::TdxTreeList& claims) {
+  for (int i = 0; i < claims.Count(); ++i) {
+    const dx::TdxTreeListNode& row = *claims.Items(i);
+    if (IsChanged(claims, row)) return true;
+    if (level.storedAuditStarts && Cell(claims, row, "ChoiceOld") == "Y") return true;
+  }
+  return false;
+}
+
+void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
+
+// The sum box is written by the totals as plain decimal text; it enters the statement bare, so it
+// must be a number.
+std::string PlainSum(const vcl::TEdit& box) { return vcl::FloatToStr(vcl::StrToFloat(box.Text())); }
+
+/// The statements between BeginTran and CommitTran; returns whether the bill was completed.
+bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
+  host::DataCtl& data = w.data;
+  data.BeginTran();
+  Exec(data, level.createTable);
+  for (int i = 0; i < w.claims.Count(); ++i) {
+    const dx::TdxTreeListNode& row = *w.claims.Items(i);
+    if (!IsChanged(w.claims, row)) continue;
+    Exec(data, WorkRowInsert(level, w.claims, row, w.auditorCode.Text(), w.auditorName.Text()));
+  }
+  std::string apply = level.applyCall;
+  data.ExecProc(apply);
+  Exec(data, std::string("DROP TABLE ") + level.workTable + " ");
+
+  const dx::TdxTreeListNode* bill = w.bills.FocusedNode();
+  if (bill == nullptr) throw vcl::EInvalidOperation("no bill is focused in " + w.bills.Name());
+  const std::string billCode = host::QuotedStr(Cell(w.bills, *bill, "BillCode"));
+  const std::string billNo = host::SqlInteger(Cell(w.bills, *bill, "BillNo"));
+  const std::string billKey = "where  BillCode=" + billCode + " and BillNo=" + billNo + " ";
+
+  std::string pending = std::string("select coopmedcode from o_CbMzBxDj where ") + level.auditorTest +
+                        " is null  and BillCode=" + billCode + " and BillNo=" + billNo + " ";
+  w.pendingClaims.SetData(data.OpenSql(pending));
+  const bool complete = w.pendingClaims.RecordCount() == 0;
+
+  const std::string update = std::string("\tupdate o_CbMzZdb set ") + level.headerFee + "=";
+  if (!complete) {
+    if (!level.finishesBill) Exec(data, update + "0,CheckStatus='2' " + billKey);
+  } else {
+    Exec(data, update + PlainSum(w.levelSum) + ",CheckStatus='" + level.doneStatus + "' " + billKey);
+    if (level.finishesBill) {
+      std::string finish = "Pro_MzTcCheck '3'," + billCode + "," + billNo + " ";
+      data.ExecProc(finish);
+    }
+  }
+  data.CommitTran();
+  return complete && level.finishesBill;
+}
+
+}  // namespace
+
+bool AuditorAccepted(const vcl::TEdit& code, const vcl::TEdit& name, const std::string& userId,
+                     const std::string& userName) {
+  if (code.Text().empty() || name.Text().empty()) return false;
+  if (code.Tag() == 1) return true;
+  return code.Text() == userId && name.Text() == userName;
+}
+
+std::string WorkRowInsert(const AuditLevel& level, const dx::TdxTreeList& claims,
+                          const dx::TdxTreeListNode& row, const std::string& auditorCode,
+                          const std::string& auditorName) {
+  std::string sql = std::string("insert into ") + level.workTable + " (OrgCode,DiagNo,CoopMedCode,IDNo," +
+                    level.feeField + "," + level.remarkField + "," + level.coderField + "," +
+                    level.coderNameField + ") values(" + host::QuotedStr(Cell(claims, row, "OrgCode")) + "," +
+                    host::SqlInteger(Cell(claims, row, "DiagNo")) + "," +
+                    host::QuotedStr(Cell(claims, row, "CoopMedCode")) + "," +
+                    host::SqlInteger(Cell(claims, row, "IDNo")) + ",";
+  if (IsWithdrawal(claims, row)) return sql + "0,null,null,null) ";
+  const double amount = vcl::StrToFloatDef(Cell(claims, row, level.feeField), 0);
+  return sql + vcl::FloatToStr(amount) + "," +
+         host::QuotedStr(vcl::Trim(Cell(claims, row, level.remarkField))) + "," +
+         host::QuotedStr(auditorCode) + "," + host::QuotedStr(auditorName) + ")";
+}
+
+void RunAuditCommit(const AuditLevel& level, AuditCommitWindow& w) {
+  if (w.claims.Count() == 0) return;
+  if (!HasRowsToCommit(level, w.claims)) {
+    w.funcs.Alert(level.nothingText);
+    return;
+  }
+  if (!AuditorAccepted(w.auditorCode, w.auditorName, w.userId, w.userName)) {
+    w.funcs.Alert(level.auditorText);
+    if (w.auditorCode.Enabled() && w.auditorCode.CanFocus()) w.auditorCode.SetFocus();
+    return;
+  }
+
+  bool billCompleted = false;
+  try {
+    billCompleted = SendCommit(level, w);
+  } catch (...) {
+    // Nothing is stored: undo the transaction (the work table goes with it) and say so. A rollback
+    // that fails as well changes nothing about what the auditor must be told.
+    try {
+      w.data.RollbackTran();
+    } catch (...) {
+    }
+    w.funcs.Alert(level.failureText);
+    return;
+  }
+
+  // From here the data is stored: a failing reload must not be reported as a failed audit.
+  try {
+    w.funcs.ShowHint(level.successText);
+    if (w.afterCommit) w.afterCommit(billCompleted);
+  } catch (...) {
+    w.funcs.Alert(kReloadFailedText);
+  }
+}
