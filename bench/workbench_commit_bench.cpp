@@ -172,8 +172,34 @@ void BM_FirstLevelCommit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kClaims);
 }
 
+/// Where the time goes: the work table and its 5,000 rows alone through DataCtl, rolled back.
+void BM_WorkRowsThroughDataCtl(benchmark::State& state) {
+  const Fixture& f = Shared();
+  dbtest::TempDir dir;
+  const std::string copy = dir.File("rows.db");
+  std::filesystem::copy_file(f.path, copy);
+  auto data = db::OpenDataCtl("sqlite:" + copy);
+  std::vector<std::string> rows;
+  for (const ClaimKey& c : f.claims) {
+    rows.push_back(
+        "insert into #O_CheckOne_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckOneFee,CheckRemark1,CheckerCode1,"
+        "CheckerName1) values('" +
+        c.org + "'," + std::to_string(c.diagNo) + ",'" + c.card + "'," + std::to_string(c.idNo) + "," + c.fee +
+        ",'同意','001','张三')");
+  }
+  for (auto _ : state) {
+    data->BeginTran();
+    std::string create = kFirstLevelAudit.createTable;
+    data->ExecSql(create);
+    for (std::string row : rows) data->ExecSql(row);
+    data->RollbackTran();
+  }
+  state.SetItemsProcessed(state.iterations() * kClaims);
+}
+
 BENCHMARK(BM_RawSqliteFirstLevelApply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLevelCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRowsThroughDataCtl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
