@@ -1,10 +1,225 @@
 #pragma once
-// TFrmMzCheck: the outpatient claim audit workbench window.
-#include "platform/vcl/Forms.h"
+// TFrmMzCheck: the outpatient claim audit workbench window. Its methods are defined across the
+// files of this folder, one job each: layout (WorkbenchLayout.cpp, ClaimColumns.cpp), creation
+// (FormCreate.cpp), show step (FormShow.cpp), bill lists (BillLists.cpp), claim lists
+// (ClaimLists.cpp), selection and locks (ClaimSelection.cpp), totals (ClaimTotals.cpp).
+#include <string>
+#include <unordered_map>
 
-/// The audit workbench; the module creates it owned by the application object.
+#include "platform/dx/Bar.h"
+#include "platform/dx/DBGrid.h"
+#include "platform/dx/TreeList.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/DBClient.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "workbench/BillGroupIndex.h"
+
+/// The audit workbench; the module creates it owned by the application object. Controls are public
+/// members named as the window's form names them; all are owned by the window.
 class TFrmMzCheck : public vcl::TForm {
  public:
+  /// Builds every control and binds the handlers; the creation step runs from OnCreate.
   explicit TFrmMzCheck(vcl::TComponent* owner);
   ~TFrmMzCheck() override;
+
+  /// Bill list kinds of LoadBillList.
+  static constexpr int kPendingBills = 1;
+  static constexpr int kHistoryBills = 2;
+
+  // Pages.
+  vcl::TPageControl* PageControl1 = nullptr;
+  vcl::TTabSheet* TabOne = nullptr;
+  vcl::TTabSheet* TabTwo = nullptr;
+  vcl::TTabSheet* TabThree = nullptr;
+
+  // Page one: first-level audit.
+  vcl::TPanel* Panel5 = nullptr;
+  vcl::TPanel* Panel9 = nullptr;
+  dx::TdxTreeList* TLstXzqh = nullptr;
+  vcl::TSplitter* Splitter1 = nullptr;
+  vcl::TPanel* Panel8 = nullptr;
+  vcl::TLabel* LbNhGr = nullptr;
+  dx::TdxTreeList* DTLCheckOne = nullptr;
+  vcl::TPanel* PnlFee = nullptr;
+  vcl::TEdit* EdtCount = nullptr;
+  vcl::TEdit* EdtTotalFee = nullptr;
+  vcl::TEdit* EdtFreeFee = nullptr;
+  vcl::TEdit* EdtCheckFeeOne = nullptr;
+  vcl::TPanel* PnlBtn = nullptr;
+  vcl::TLabel* Label9 = nullptr;
+  vcl::TEdit* EdtViserCode = nullptr;
+  vcl::TEdit* EdtViserName = nullptr;
+  vcl::TLabel* Label15 = nullptr;
+  vcl::TEdit* Edit1 = nullptr;
+  vcl::TLabel* Label16 = nullptr;
+  vcl::TBitBtn* BtnSave = nullptr;
+  vcl::TBitBtn* BtnDel = nullptr;
+  vcl::TBitBtn* BtnUp = nullptr;
+  vcl::TBitBtn* BtnExit = nullptr;
+  vcl::TEdit* EdtCheckOne = nullptr;
+
+  // Page two: second-level audit.
+  vcl::TPanel* Panel18 = nullptr;
+  vcl::TPanel* Panel19 = nullptr;
+  dx::TdxTreeList* DTLYljg = nullptr;
+  vcl::TSplitter* Splitter2 = nullptr;
+  vcl::TPanel* Panel14 = nullptr;
+  vcl::TLabel* Label5 = nullptr;
+  dx::TdxTreeList* DTLCheckTwo = nullptr;
+  vcl::TPanel* Panel16 = nullptr;
+  vcl::TEdit* EdtCount2 = nullptr;
+  vcl::TEdit* EdtTotalfee2 = nullptr;
+  vcl::TEdit* EdtFreefee2 = nullptr;
+  vcl::TEdit* EdtCheckfeeOne2 = nullptr;
+  vcl::TEdit* EdtCheckfeeTwo = nullptr;
+  vcl::TPanel* PnlBtnTwo = nullptr;
+  vcl::TLabel* Label11 = nullptr;
+  vcl::TEdit* EdtCheckerCode = nullptr;
+  vcl::TEdit* EdtCheckerName = nullptr;
+  vcl::TLabel* Label13 = nullptr;
+  vcl::TEdit* Edit2 = nullptr;
+  vcl::TLabel* Label14 = nullptr;
+  vcl::TBitBtn* BtnCheck = nullptr;
+  vcl::TBitBtn* BtnClear = nullptr;
+  vcl::TBitBtn* BtnTwoUp = nullptr;
+  vcl::TBitBtn* BitBtn1 = nullptr;
+  vcl::TEdit* EdtCheckTwo = nullptr;
+
+  // Page three: audited history.
+  vcl::TPanel* Panel20 = nullptr;
+  vcl::TPanel* Panel21 = nullptr;
+  dx::TdxTreeList* DTLYlfwdw = nullptr;
+  vcl::TSplitter* Splitter3 = nullptr;
+  vcl::TPanel* Panel25 = nullptr;
+  vcl::TLabel* Label19 = nullptr;
+  dx::TdxDBGrid* DBG_Query = nullptr;
+  vcl::TPanel* Panel27 = nullptr;
+  vcl::TLabel* Label17 = nullptr;
+  vcl::TEdit* Edit3 = nullptr;
+  vcl::TLabel* Label18 = nullptr;
+  vcl::TBitBtn* BitBtn2 = nullptr;
+
+  // Claim columns the workbench reads and writes (all columns are found by name as well).
+  dx::TdxTreeListColumn* DTLCheckOne_ID = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_CoopMedCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_IDNo = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_PatientName = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckOne_TotalFee = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckOne_FreeFee = nullptr;
+  dx::TdxTreeListCheckColumn* DTLCheckOne_Choice = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_ChoiceOld = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_Bj = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckOne_CheckOneFee = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_CheckRemark1 = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_AreaCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_OrgCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_DiagNo = nullptr;
+  dx::TdxTreeListColumn* DTLCheckOne_CheckerCode = nullptr;
+
+  dx::TdxTreeListColumn* DTLCheckTwo_ID = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_CoopMedCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_IDNo = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_PatientName = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckTwo_TotalFee = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckTwo_FreeFee = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckTwo_CheckOneFee = nullptr;
+  dx::TdxTreeListCheckColumn* DTLCheckTwo_Choice = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_ChoiceOld = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_Bj = nullptr;
+  dx::TdxTreeListCurrencyColumn* DTLCheckTwo_CheckFee = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_CheckRemark2 = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_AreaCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_OrgCode = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_DiagNo = nullptr;
+  dx::TdxTreeListColumn* DTLCheckTwo_CheckerCode = nullptr;
+
+  // Menus and the claim lists' bar popup.
+  vcl::TPopupMenu* PMOne = nullptr;
+  vcl::TMenuItem* MenuItem3 = nullptr;
+  vcl::TMenuItem* N2 = nullptr;
+  vcl::TMenuItem* N4 = nullptr;
+  vcl::TPopupMenu* PMTwo = nullptr;
+  vcl::TMenuItem* MenuItem2 = nullptr;
+  vcl::TMenuItem* N3 = nullptr;
+  vcl::TMenuItem* N5 = nullptr;
+  vcl::TPopupMenu* PMHos = nullptr;
+  vcl::TMenuItem* MenuItem1 = nullptr;
+  dx::TdxBarManager* dxBarManager1 = nullptr;
+  dx::TdxBarButton* dxBarButton1 = nullptr;
+  dx::TdxBarButton* dxBarButton2 = nullptr;
+  dx::TdxBarPopupMenu* PMnu1 = nullptr;
+
+  // Datasets and images.
+  vcl::TClientDataSet* CDSXzqh1 = nullptr;
+  vcl::TClientDataSet* CdsTmp = nullptr;
+  vcl::TClientDataSet* CdsData = nullptr;
+  vcl::TClientDataSet* CdsQuery = nullptr;
+  vcl::TDataSource* DSQuery = nullptr;
+  vcl::TImageList* ImageList1 = nullptr;
+
+  // Handlers bound by the constructor.
+  /// Creation step: host objects, login context, connection style, auditor boxes.
+  void FormCreate(vcl::TObject* sender);
+  /// Show step: colours, upload commands, organisation filter, the three bill lists.
+  void FormShow(vcl::TObject* sender);
+  /// The three exit buttons: the window hides; FreeModule destroys it.
+  void BtnExitClick(vcl::TObject* sender);
+  void TLstXzqhChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  void DTLYljgChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  void DTLYlfwdwChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  void DTLCheckOneChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  void DTLCheckTwoChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  void DTLCheckOne_ChoiceToggleClick(vcl::TObject* sender, const std::string& text);
+  void DTLCheckTwo_ChoiceToggleClick(vcl::TObject* sender, const std::string& text);
+  void DTLCheckOne_ChoiceChange(vcl::TObject* sender);
+  void DTLCheckTwo_ChoiceChange(vcl::TObject* sender);
+  void DTLCheckOneEdited(vcl::TObject* sender, dx::TdxTreeListNode* node);
+  void DTLCheckTwoEdited(vcl::TObject* sender, dx::TdxTreeListNode* node);
+  void DTLCheckOneMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x,
+                            int y);
+  void DTLCheckTwoMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x,
+                            int y);
+  /// "全部选定(&A)" on the list PopupListNo names.
+  void dxBarButton1Click(vcl::TObject* sender);
+  /// "全部取消(&C)" on the list PopupListNo names.
+  void dxBarButton2Click(vcl::TObject* sender);
+
+ private:
+  // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
+  void BuildWindow();
+  void BuildPageOne();
+  void BuildPageTwo();
+  void BuildPageThree();
+  void BuildMenus();
+  void BuildClaimColumnsOne();
+  void BuildClaimColumnsTwo();
+  void BuildHistoryColumns();
+  void BindEvents();
+
+  /// Clears the list and fills it with the pending (kind 1) or history (kind 2) bills, grouped under
+  /// their institutions; then gates the page's commands. Does nothing while a restricted user has
+  /// no institution assigned.
+  void LoadBillList(dx::TdxTreeList* list, int kind);
+  /// The last node in tree order whose column-0 text equals the label, as the loads built the list
+  /// (nothing else adds or removes bill nodes); null when none.
+  dx::TdxTreeListNode* FindBillGroupNode(dx::TdxTreeList* list, const std::string& label);
+  /// Rights gating of one container, keeping the uploads off when the connection style has no upload.
+  void ApplyPageRights(vcl::TComponent* container);
+
+  /// Fills (choice "Y") or clears (choice "N") the audited amount and remark of one claim row of the
+  /// list named listName ("DTLCheckOne" or "DTLCheckTwo"; any other name changes nothing).
+  void SetCheckFee(dx::TdxTreeListNode* node, const std::string& choice, const std::string& listName);
+  /// Recomputes the totals boxes of page listNo (1 or 2) from the ticked rows; a list without rows
+  /// leaves the boxes as they are.
+  void CalcTotal(int listNo);
+  /// The claim list the popup commands act on (PopupListNo), with its page number; null when none.
+  dx::TdxTreeList* PopupList(int& listNo) const;
+
+  std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
+  bool uploadsLocked_ = false;  // set by the show step when the connection style has no upload
 };

@@ -1,0 +1,46 @@
+// The handlers each control's events call, bound once when the window is built.
+#include <functional>
+
+#include "workbench/UnitMain.h"
+
+void TFrmMzCheck::BindEvents() {
+  using std::placeholders::_1;
+  using std::placeholders::_2;
+  using std::placeholders::_3;
+  using std::placeholders::_4;
+  using std::placeholders::_5;
+
+  OnCreate = [this](vcl::TObject* sender) { FormCreate(sender); };
+  OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
+  for (vcl::TBitBtn* exit : {BtnExit, BitBtn1, BitBtn2})
+    exit->OnClick = [this](vcl::TObject* sender) { BtnExitClick(sender); };
+
+  TLstXzqh->OnChangeNode = std::bind(&TFrmMzCheck::TLstXzqhChangeNode, this, _1, _2, _3);
+  DTLYljg->OnChangeNode = std::bind(&TFrmMzCheck::DTLYljgChangeNode, this, _1, _2, _3);
+  DTLYlfwdw->OnChangeNode = std::bind(&TFrmMzCheck::DTLYlfwdwChangeNode, this, _1, _2, _3);
+
+  DTLCheckOne->OnChangeNode = std::bind(&TFrmMzCheck::DTLCheckOneChangeNode, this, _1, _2, _3);
+  DTLCheckOne->OnEdited = std::bind(&TFrmMzCheck::DTLCheckOneEdited, this, _1, _2);
+  DTLCheckOne->OnMouseDown = std::bind(&TFrmMzCheck::DTLCheckOneMouseDown, this, _1, _2, _3, _4, _5);
+  DTLCheckOne_Choice->OnToggleClick = std::bind(&TFrmMzCheck::DTLCheckOne_ChoiceToggleClick, this, _1, _2);
+  for (dx::TdxTreeListColumn* column :
+       {static_cast<dx::TdxTreeListColumn*>(DTLCheckOne_Choice),
+        static_cast<dx::TdxTreeListColumn*>(DTLCheckOne_CheckOneFee), DTLCheckOne_CheckRemark1}) {
+    column->OnChange = [this](vcl::TObject* sender) { DTLCheckOne_ChoiceChange(sender); };
+  }
+
+  DTLCheckTwo->OnChangeNode = std::bind(&TFrmMzCheck::DTLCheckTwoChangeNode, this, _1, _2, _3);
+  DTLCheckTwo->OnEdited = std::bind(&TFrmMzCheck::DTLCheckTwoEdited, this, _1, _2);
+  DTLCheckTwo->OnMouseDown = std::bind(&TFrmMzCheck::DTLCheckTwoMouseDown, this, _1, _2, _3, _4, _5);
+  DTLCheckTwo_Choice->OnToggleClick = std::bind(&TFrmMzCheck::DTLCheckTwo_ChoiceToggleClick, this, _1, _2);
+  for (dx::TdxTreeListColumn* column :
+       {static_cast<dx::TdxTreeListColumn*>(DTLCheckTwo_Choice),
+        static_cast<dx::TdxTreeListColumn*>(DTLCheckTwo_CheckFee), DTLCheckTwo_CheckRemark2}) {
+    column->OnChange = [this](vcl::TObject* sender) { DTLCheckTwo_ChoiceChange(sender); };
+  }
+
+  dxBarButton1->OnClick = [this](vcl::TObject* sender) { dxBarButton1Click(sender); };
+  dxBarButton2->OnClick = [this](vcl::TObject* sender) { dxBarButton2Click(sender); };
+}
+
+void TFrmMzCheck::BtnExitClick(vcl::TObject*) { Close(); }

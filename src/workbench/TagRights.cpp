@@ -1,0 +1,58 @@
+#include "workbench/TagRights.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Common.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+
+namespace {
+
+/// A gated command: its tag and how to switch it.
+struct Command {
+  int tag;
+  std::function<void(bool)> setEnabled;
+};
+
+std::vector<Command> TaggedCommands(vcl::TComponent* container) {
+  std::vector<Command> commands;
+  if (auto* panel = dynamic_cast<vcl::TPanel*>(container)) {
+    for (int i = 0; i < panel->ControlCount(); ++i) {
+      auto* button = dynamic_cast<vcl::TBitBtn*>(panel->Controls(i));
+      if (button != nullptr && button->Tag() != 0)
+        commands.push_back({button->Tag(), [button](bool on) { button->SetEnabled(on); }});
+    }
+  } else if (auto* menu = dynamic_cast<vcl::TPopupMenu*>(container)) {
+    for (int i = 0; i < menu->Count(); ++i) {
+      vcl::TMenuItem* item = menu->Items(i);
+      if (item->Tag() != 0) commands.push_back({item->Tag(), [item](bool on) { item->SetEnabled(on); }});
+    }
+  }
+  return commands;
+}
+
+}  // namespace
+
+void ApplyTagRights(host::FuncStorage& funcStorage, vcl::TComponent* container) {
+  if (dynamic_cast<vcl::TPanel*>(container) == nullptr &&
+      dynamic_cast<vcl::TPopupMenu*>(container) == nullptr)
+    return;
+  const std::vector<Command> commands = TaggedCommands(container);
+  for (const Command& command : commands) command.setEnabled(false);
+
+  const std::string rights = funcStorage.rightparam();
+  if (rights.empty()) return;
+  const int count = TCtrlFunc::SplitItemCount(rights, "&&");
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t right = vcl::StrToInt(TCtrlFunc::GetAllSplitStr(rights, "&&", i));
+    for (const Command& command : commands) {
+      if (command.tag == right) {
+        command.setEnabled(true);
+        break;
+      }
+    }
+  }
+}
