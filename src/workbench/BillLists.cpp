@@ -52,32 +52,7 @@ void TFrmMzCheck::LoadBillList(dx::TdxTreeList* list, int kind) {
   OpenSqlData(*params.DataCtl, BillListSql(kind, params), *CDSXzqh1);
   {
     UpdateBlock update(list);
-    vcl::TField* billCode = CDSXzqh1->FieldByName("BillCode");
-    vcl::TField* billName = CDSXzqh1->FieldByName("BillName");
-    vcl::TField* billNo = CDSXzqh1->FieldByName("BillNo");
-    vcl::TField* writeDate = CDSXzqh1->FieldByName("writedate");
-    for (CDSXzqh1->First(); !CDSXzqh1->Eof(); CDSXzqh1->Next()) {
-      const std::string code = billCode->AsString();
-      const std::string name = billName->AsString();
-      const std::string label = "(" + code + ")" + name;
-      dx::TdxTreeListNode* group = FindBillGroupNode(list, label);
-      if (group == nullptr) {
-        group = list->Add();
-        group->SetImageIndex(kInstitutionImage);
-        group->SetSelectedIndex(kInstitutionImage);
-        group->SetValues(0, label);
-        groups.Added(group, label);
-      }
-      dx::TdxTreeListNode* bill = group->AddChild();
-      bill->SetImageIndex(kBillImage);
-      bill->SetSelectedIndex(kBillSelectedImage);
-      const std::string date = writeDate->AsString();
-      bill->SetValues(0, date);
-      bill->SetValues(1, billNo->AsString());
-      bill->SetValues(2, code);
-      bill->SetValues(3, name);
-      groups.Added(bill, date);
-    }
+    if (!CDSXzqh1->IsEmpty()) AddBillNodes(list, groups);
     if (dx::TdxTreeListNode* first = list->TopNode()) first->SetExpanded(true);
   }
 
@@ -89,6 +64,35 @@ void TFrmMzCheck::LoadBillList(dx::TdxTreeList* list, int kind) {
     ApplyPageRights(PMTwo);
   } else if (list == DTLYlfwdw) {
     ApplyPageRights(PMHos);
+  }
+}
+
+void TFrmMzCheck::AddBillNodes(dx::TdxTreeList* list, BillGroupIndex& groups) {
+  vcl::TField* billCode = CDSXzqh1->FieldByName("BillCode");
+  vcl::TField* billName = CDSXzqh1->FieldByName("BillName");
+  vcl::TField* billNo = CDSXzqh1->FieldByName("BillNo");
+  vcl::TField* writeDate = CDSXzqh1->FieldByName("writedate");
+  for (CDSXzqh1->First(); !CDSXzqh1->Eof(); CDSXzqh1->Next()) {
+    const std::string code = billCode->AsString();
+    const std::string name = billName->AsString();
+    const std::string label = "(" + code + ")" + name;
+    dx::TdxTreeListNode* group = FindBillGroupNode(list, label);
+    if (group == nullptr) {
+      group = list->Add();
+      group->SetImageIndex(kInstitutionImage);
+      group->SetSelectedIndex(kInstitutionImage);
+      group->SetValues(0, label);
+      groups.Added(group, label);
+    }
+    dx::TdxTreeListNode* bill = group->AddChild();
+    bill->SetImageIndex(kBillImage);
+    bill->SetSelectedIndex(kBillSelectedImage);
+    const std::string date = writeDate->AsString();
+    bill->SetValues(0, date);
+    bill->SetValues(1, billNo->AsString());
+    bill->SetValues(2, code);
+    bill->SetValues(3, name);
+    groups.Added(bill, date);
   }
 }
 

@@ -205,6 +205,8 @@ class TFrmMzCheck : public vcl::TForm {
   /// their institutions; then gates the page's commands. Does nothing while a restricted user has
   /// no institution assigned.
   void LoadBillList(dx::TdxTreeList* list, int kind);
+  /// One node per bill of CDSXzqh1 under its institution's node, indexed as they are added.
+  void AddBillNodes(dx::TdxTreeList* list, BillGroupIndex& groups);
   /// The last node in tree order whose column-0 text equals the label, as the loads built the list
   /// (nothing else adds or removes bill nodes); null when none.
   dx::TdxTreeListNode* FindBillGroupNode(dx::TdxTreeList* list, const std::string& label);

@@ -1,5 +1,7 @@
 // The window's controls: pages, bill lists, side strips, totals bars, command panels, menus, the bar
 // popup, datasets and images. The claim list columns are in ClaimColumns.cpp.
+#include <string>
+
 #include "platform/vcl/Graphics.h"
 #include "workbench/UnitMain.h"
 #include "workbench/WorkbenchControls.h"
@@ -166,7 +168,11 @@ TFrmMzCheck::TFrmMzCheck(vcl::TComponent* owner) : vcl::TForm(owner) {
 TFrmMzCheck::~TFrmMzCheck() = default;
 
 void TFrmMzCheck::BuildWindow() {
-  SetName("FrmMzCheck");
+  // A second window under the same owner gets a numbered name, as the form loader does.
+  std::string name = "FrmMzCheck";
+  for (int n = 1; Owner() != nullptr && Owner()->FindComponent(name) != nullptr; ++n)
+    name = "FrmMzCheck_" + std::to_string(n);
+  SetName(name);
   SetCaption("门诊统筹审核(个人)");
   SetBorderStyle(vcl::TBorderStyle::bsSingle);
   SetBorderIcons(vcl::biSystemMenu | vcl::biMinimize);

@@ -1,0 +1,155 @@
+#pragma once
+// Workbench windows for tests: Setup.ini beside the test program, hosts on recording doubles or on a
+// real demo database, and readers for what the lists show.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/Common.h"
+#include "database/LoginContext.h"
+#include "database/support/DemoDatabase.h"
+#include "host/support/RecordingHost.h"
+#include "platform/ole/ComObj.h"
+#include "platform/win32/ProgramPath.h"
+#include "workbench/ModuleParams.h"
+#include "workbench/UnitMain.h"
+
+namespace wbtest {
+
+/// Holds an exclusive lock on Setup.ini beside the test program and writes its connStyle (nullopt:
+/// no file). Test processes run side by side; the lock keeps one from reading another's file.
+class SetupIni {
+ public:
+  explicit SetupIni(const std::optional<std::string>& connStyle) {
+    const std::string lock = win32::PathBesideProgram("Setup.ini.lock");
+    fd_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lock);
+    std::error_code ignored;
+    std::filesystem::remove(win32::PathBesideProgram("Setup.ini"), ignored);
+    if (connStyle) TCtrlFunc::WriteIniStr("Setup.ini", "System", "connStyle", *connStyle);
+  }
+  ~SetupIni() {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+  SetupIni(const SetupIni&) = delete;
+  SetupIni& operator=(const SetupIni&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+/// A workbench window created as the module creates it (creation step included), with Setup.ini
+/// giving the connection style. Owned by the test rather than the application.
+inline std::unique_ptr<TFrmMzCheck> CreateWorkbench(const std::optional<std::string>& connStyle = "1") {
+  SetupIni ini(connStyle);
+  return std::unique_ptr<TFrmMzCheck>(vcl::CreateForm<TFrmMzCheck>(nullptr));
+}
+
+/// The login context a host gives every window: a county, colours, the user's rights.
+inline void StandardContext(hosttest::RecordingHost& host, const std::string& isCheckAll = "1",
+                            const std::string& rights = "1&&2&&3&&4&&5&&6&&7") {
+  host.Param("AreaCode", "410721");
+  host.Param("AreaName", "清河县");
+  host.Param("OrgCode", "410721");
+  host.Param("Year", "2024");
+  host.Param("RightCode", "HChkHosp");
+  host.Param("isCheckAll", isCheckAll);
+  host.Param("MzTcFlag", "8");
+  host.Param("Color-5", "15793151");
+  host.funcs->rights = rights;
+}
+
+/// A host whose DataCtl is the real one on a fresh demo database, logged in as a demo user.
+class DemoHost {
+ public:
+  explicit DemoHost(const std::string& user) {
+    const std::optional<db::LoginContext> login = db::ReadLoginContext(*demo.data, user);
+    if (!login) throw std::runtime_error("no demo user " + user);
+    context = *login;
+    host.Param("AreaCode", context.areaCode);
+    host.Param("AreaName", context.areaName);
+    host.Param("OrgCode", context.orgCode);
+    host.Param("Year", context.year);
+    host.Param("RightCode", context.rightCode);
+    host.Param("isCheckAll", context.isCheckAll);
+    host.Param("MzTcFlag", context.mzTcFlag);
+    host.Param("Color-5", "15793151");
+    host.funcs->rights = context.rights;
+    host.funcs->userid = context.userCode;
+    host.funcs->username = context.userName;
+    ole::RegisterProgId(host::kDataCtlProgId, [data = demo.data] { return data; });
+  }
+
+  /// Changes the demo data to build a fixture.
+  void Sql(std::string text) { demo.data->ExecSql(text); }
+  /// The rows of a query as texts.
+  std::vector<std::vector<std::string>> Query(std::string text) {
+    vcl::DataPacket packet = demo.data->OpenSql(text);
+    demo.data->CloseSql();
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : packet.rows) {
+      rows.emplace_back();
+      for (const auto& value : row) rows.back().push_back(value.Text());
+    }
+    return rows;
+  }
+
+  dbtest::DemoDataCtl demo;
+  hosttest::RecordingHost host;  // registered after the demo, so its DataCtl is replaced above
+  db::LoginContext context;
+};
+
+/// A bill list as text: "(code)name" per institution ("+" when expanded), "  date|no|code|name" per bill.
+inline std::vector<std::string> BillTree(const dx::TdxTreeList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) {
+    dx::TdxTreeListNode* group = list.Items(i);
+    lines.push_back((group->Expanded() ? "+" : "") + group->Values(0));
+    for (int b = 0; b < group->Count(); ++b) {
+      dx::TdxTreeListNode* bill = group->Items(b);
+      lines.push_back("  " + bill->Values(0) + "|" + bill->Values(1) + "|" + bill->Values(2) + "|" +
+                      bill->Values(3));
+    }
+  }
+  return lines;
+}
+
+/// The bill node of a list with that bill code and number; null when none.
+inline dx::TdxTreeListNode* BillNode(const dx::TdxTreeList& list, const std::string& code,
+                                     const std::string& no) {
+  for (int i = 0; i < list.Count(); ++i) {
+    for (int b = 0; b < list.Items(i)->Count(); ++b) {
+      dx::TdxTreeListNode* bill = list.Items(i)->Items(b);
+      if (bill->Values(2) == code && bill->Values(1) == no) return bill;
+    }
+  }
+  return nullptr;
+}
+
+/// A cell by the column's name without the list prefix: Cell(list, row, "Choice").
+inline const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode* row,
+                               const std::string& field) {
+  return row->Values(list.ColumnByName(list.Name() + "_" + field)->Index());
+}
+
+/// The claim row of a list with that DiagNo; null when none.
+inline dx::TdxTreeListNode* ClaimRow(const dx::TdxTreeList& list, const std::string& diagNo) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (Cell(list, list.Items(i), "DiagNo") == diagNo) return list.Items(i);
+  }
+  return nullptr;
+}
+
+inline dx::TdxTreeListColumn* Column(const dx::TdxTreeList& list, const std::string& field) {
+  return list.ColumnByName(list.Name() + "_" + field);
+}
+
+}  // namespace wbtest
