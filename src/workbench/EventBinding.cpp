@@ -41,6 +41,8 @@ void TFrmMzCheck::BindEvents() {
 
   dxBarButton1->OnClick = [this](vcl::TObject* sender) { dxBarButton1Click(sender); };
   dxBarButton2->OnClick = [this](vcl::TObject* sender) { dxBarButton2Click(sender); };
+  BtnSave->OnClick = [this](vcl::TObject* sender) { BtnSaveClick(sender); };
+  BtnCheck->OnClick = [this](vcl::TObject* sender) { BtnCheckClick(sender); };
 }
 
 void TFrmMzCheck::BtnExitClick(vcl::TObject*) { Close(); }

@@ -188,6 +188,10 @@ class TFrmMzCheck : public vcl::TForm {
   void dxBarButton1Click(vcl::TObject* sender);
   /// "全部取消(&C)" on the list PopupListNo names.
   void dxBarButton2Click(vcl::TObject* sender);
+  /// "一级审核(&S)": commits the first-level audit of the changed claims (AuditCommitHandlers.cpp).
+  void BtnSaveClick(vcl::TObject* sender);
+  /// "二级审核(&C)": commits the second-level audit of the changed claims (AuditCommitHandlers.cpp).
+  void BtnCheckClick(vcl::TObject* sender);
 
  private:
   // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
