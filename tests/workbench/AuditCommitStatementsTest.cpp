@@ -149,10 +149,11 @@ TEST(AuditCommitStatements, FirstLevelCompletesTheBillWithTheSumBox) {
   EXPECT_THAT(f.host.log.ArgsOf("afterCommit"), ElementsAre("pending"));
 }
 
-TEST(AuditCommitStatements, SecondLevelCompletesAndFinishesTheBill) {
+TEST(AuditCommitStatements, SecondLevelWritesWithdrawalsAndAuditsThenFinishesACompletedBill) {
   CommitFixture f(kSecondLevelAudit, {
                                          {"1001", "11", "410721000001", "1", "Y", "Y", "0", "17.2", ""},
                                          {"1001", "12", "410721000002", "2", "Y", "N", "1", "80", " 复核 "},
+                                         {"1001", "13", "410721000003", "1", "N", "Y", "1", "30", "旧意见"},
                                      });
   f.sum_->SetText("97.2");
 
@@ -163,6 +164,7 @@ TEST(AuditCommitStatements, SecondLevelCompletesAndFinishesTheBill) {
       ElementsAre(
           "DataCtl.BeginTran", kCreateTwo,
           std::string(kInsertTwo) + "'1001',12,'410721000002',2,80,'复核','001','张三')",
+          std::string(kInsertTwo) + "'1001',13,'410721000003',1,0,null,null,null) ",
           "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
           "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
           "BillCode='1001' and BillNo=7 ",
