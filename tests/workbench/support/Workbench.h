@@ -152,4 +152,33 @@ inline dx::TdxTreeListColumn* Column(const dx::TdxTreeList& list, const std::str
   return list.ColumnByName(list.Name() + "_" + field);
 }
 
+/// Claim rows as the claim queries return them, every value a text. Each row names the fields it
+/// sets; the others default: ChoiceOld from Choice ("N"), Bj "0", amounts "0", texts empty.
+inline vcl::DataPacket ClaimPacket(const std::vector<std::map<std::string, std::string>>& rows) {
+  static const std::vector<std::string> fields = {
+      "coopmedcode", "IDNo",         "PatientName",  "HomeAccount", "TotalFee", "FreeFee",      "Choice",
+      "ChoiceOld",   "Bj",           "CheckOneFee",  "CheckRemark1", "CheckFee", "CheckRemark2", "OrgCode",
+      "DiagNo",      "CheckerCode1", "CheckerCode"};
+  std::vector<std::vector<vcl::Variant>> values;
+  for (const auto& row : rows) {
+    auto value = [&row](const std::string& field, const std::string& fallback) {
+      auto it = row.find(field);
+      return it == row.end() ? fallback : it->second;
+    };
+    const std::string choice = value("Choice", "N");
+    std::vector<vcl::Variant> record;
+    for (const std::string& field : fields) {
+      std::string fallback;
+      if (field == "Choice" || field == "ChoiceOld") fallback = choice;
+      if (field == "Bj") fallback = "0";
+      if (field == "TotalFee" || field == "FreeFee" || field == "CheckOneFee" || field == "CheckFee" ||
+          field == "HomeAccount")
+        fallback = "0";
+      record.emplace_back(value(field, fallback));
+    }
+    values.push_back(std::move(record));
+  }
+  return hosttest::Packet(fields, values);
+}
+
 }  // namespace wbtest
