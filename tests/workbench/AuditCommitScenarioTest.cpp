@@ -18,6 +18,7 @@
 #include "host/support/RecordingHost.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/UnitMain.h"
+#include "workbench/support/Workbench.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class Workbench {
     host.funcs->userid = login->userCode;
     host.funcs->username = login->userName;
     host.funcs->rights = login->rights;
-    window.reset(vcl::CreateForm<TFrmMzCheck>(nullptr));
+    window = wbtest::CreateWorkbench();  // connection style 1, Setup.ini held while it is read
     window->Show();
   }
 
