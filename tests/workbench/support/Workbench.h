@@ -107,6 +107,26 @@ class DemoHost {
   db::LoginContext context;
 };
 
+/// A workbench on a demo database: build the fixture with demo.Sql, then Open() shows the window.
+struct DemoWorkbench {
+  explicit DemoWorkbench(const std::string& user = db::kDemoAdministrator) : demo(user) {}
+  TFrmMzCheck& Open(const std::string& connStyle = "1") {
+    window = CreateWorkbench(connStyle);
+    window->Show();
+    return *window;
+  }
+  /// The DiagNos of a bill's claims, ascending.
+  std::vector<std::string> DiagNos(const std::string& code, const std::string& no) {
+    std::vector<std::string> out;
+    for (const auto& row : demo.Query("select DiagNo from o_CbMzBxDj where BillCode='" + code +
+                                      "' and BillNo=" + no + " order by DiagNo"))
+      out.push_back(row[0]);
+    return out;
+  }
+  DemoHost demo;
+  std::unique_ptr<TFrmMzCheck> window;
+};
+
 /// A bill list as text: "(code)name" per institution ("+" when expanded), "  date|no|code|name" per bill.
 inline std::vector<std::string> BillTree(const dx::TdxTreeList& list) {
   std::vector<std::string> lines;
@@ -156,9 +176,9 @@ inline dx::TdxTreeListColumn* Column(const dx::TdxTreeList& list, const std::str
 /// sets; the others default: ChoiceOld from Choice ("N"), Bj "0", amounts "0", texts empty.
 inline vcl::DataPacket ClaimPacket(const std::vector<std::map<std::string, std::string>>& rows) {
   static const std::vector<std::string> fields = {
-      "coopmedcode", "IDNo",         "PatientName",  "HomeAccount", "TotalFee", "FreeFee",      "Choice",
-      "ChoiceOld",   "Bj",           "CheckOneFee",  "CheckRemark1", "CheckFee", "CheckRemark2", "OrgCode",
-      "DiagNo",      "CheckerCode1", "CheckerCode"};
+      "coopmedcode",  "IDNo",      "PatientName", "HomeAccount",  "TotalFee",     "FreeFee",
+      "Choice",       "ChoiceOld", "Bj",          "CheckOneFee",  "CheckRemark1", "CheckFee",
+      "CheckRemark2", "OrgCode",   "DiagNo",      "CheckerCode1", "CheckerCode"};
   std::vector<std::vector<vcl::Variant>> values;
   for (const auto& row : rows) {
     auto value = [&row](const std::string& field, const std::string& fallback) {
