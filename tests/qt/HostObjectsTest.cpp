@@ -10,25 +10,12 @@
 #include "desktop/DesktopCodeSearch.h"
 #include "desktop/DesktopFuncStorage.h"
 #include "host/support/RecordingHost.h"
+#include "qt/support/RecordedMessages.h"
 
 namespace desktop {
 namespace {
 
-class RecordedMessages : public HostMessages {
- public:
-  void Alert(const std::string& text) override { lines.push_back("Alert " + text); }
-  void ShowHint(const std::string& text) override { lines.push_back("ShowHint " + text); }
-  bool Confirm(const std::string& text) override {
-    lines.push_back("Confirm " + text);
-    return answer;
-  }
-  void ShowWait(bool show, const std::string& text) override {
-    lines.push_back(std::string("ShowWait ") + (show ? "1 " : "0 ") + text);
-  }
-  void OpenHelp(const std::string& page) override { lines.push_back("OpenHelp " + page); }
-  std::vector<std::string> lines;
-  bool answer = false;
-};
+using qttest::RecordedMessages;
 
 TEST(DesktopFuncStorage, AnswersFromTheLoginContext) {
   auto messages = std::make_shared<RecordedMessages>();

@@ -166,11 +166,29 @@ class TreeListPeer::ViewFilter : public QObject {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Moves and resizes of the views: the footer cells follow their columns.
+
+class TreeListPeer::GeometryWatcher : public QObject {
+ public:
+  explicit GeometryWatcher(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The peer.
 
 TreeListPeer::TreeListPeer(dx::TdxTreeListControl& list)
     : WidgetPeer(list, new QWidget), list_(list), model_(std::make_unique<TreeListModel>(list)),
-      delegate_(new CellDelegate(list, widget_)), filter_(std::make_unique<ViewFilter>(*this)) {
+      filter_(std::make_unique<ViewFilter>(*this)),
+      watcher_(std::make_unique<GeometryWatcher>([this] { PlaceFooterCells(); })) {
   SetOwnMouseHandling(widget_);
   auto* layout = new QVBoxLayout(widget_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -181,16 +199,19 @@ TreeListPeer::TreeListPeer(dx::TdxTreeListControl& list)
   layout->addLayout(views, 1);
   footer_ = new QWidget(widget_);
   footer_->setObjectName("Footer");
-  footerLayout_ = new QHBoxLayout(footer_);
-  footerLayout_->setContentsMargins(0, 0, 0, 0);
-  footerLayout_->setSpacing(0);
+  footerFrozen_ = new QWidget(footer_);
+  footerMain_ = new QWidget(footer_);
+  footer_->setFixedHeight(QFontMetrics(ToQFont(list_.Font())).height() + 8);
+  footer_->installEventFilter(watcher_.get());
   footer_->hide();
   layout->addWidget(footer_);
   BuildViews();
 }
 
 TreeListPeer::~TreeListPeer() {
-  // The views go with the widget; the model they point at must outlive them.
+  // The views go with the widget; the model they point at must outlive them, and nothing may
+  // place footer cells while they go.
+  watcher_.reset();
   delete widget_;
   widget_ = nullptr;
 }
@@ -201,11 +222,12 @@ bool TreeListPeer::Frozen() const {
 
 void TreeListPeer::BuildViews() {
   auto* views = static_cast<QHBoxLayout*>(widget_->layout()->itemAt(0)->layout());
-  auto makeView = [&](const char* name) {
-    auto* view = new QTreeView(widget_);
+  auto makeView = [&](const char* name, QWidget* parent) {
+    auto* view = new QTreeView(parent);
     view->setObjectName(name);
     view->setModel(model_.get());
-    view->setItemDelegate(delegate_);
+    // A delegate per view: an editor's commit and close signals must reach only its own view.
+    view->setItemDelegate(new CellDelegate(list_, view));
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -213,6 +235,9 @@ void TreeListPeer::BuildViews() {
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     view->viewport()->installEventFilter(filter_.get());
+    view->installEventFilter(watcher_.get());
+    view->viewport()->installEventFilter(watcher_.get());
+    QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this] { PlaceFooterCells(); });
     QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [this](int section) {
       if (ApplyingModelChange() || section < 0 || section >= list_.ColumnCount()) return;
       UserAction([&] { list_.UserSortBy(list_.Columns(section)); });
@@ -223,23 +248,36 @@ void TreeListPeer::BuildViews() {
     QObject::connect(view, &QTreeView::collapsed, view, [this](const QModelIndex& index) {
       if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) UserAction([node] { node->SetExpanded(false); });
     });
-    views->addWidget(view, 1);
     return view;
   };
   if (Frozen()) {
-    frozen_ = makeView("FrozenView");
+    auto* band = new QWidget(widget_);
+    band->setObjectName("FrozenBand");
+    auto* column = new QVBoxLayout(band);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    frozen_ = makeView("FrozenView", band);
     frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    views->setStretchFactor(frozen_, 0);
+    column->addWidget(frozen_, 1);
+    frozenSpacer_ = new QWidget(band);
+    frozenSpacer_->setObjectName("FrozenSpacer");
+    column->addWidget(frozenSpacer_);
+    views->addWidget(band, 0);
   }
-  main_ = makeView("MainView");
+  main_ = makeView("MainView", widget_);
+  views->addWidget(main_, 1);
   if (frozen_ != nullptr) {
+    // The scrolling band always has its scroll bar, and the frozen band a strip as high below it.
+    main_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    frozenSpacer_->setFixedHeight(main_->horizontalScrollBar()->sizeHint().height());
     frozen_->setSelectionModel(main_->selectionModel());
     QObject::connect(main_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
                      &QScrollBar::setValue);
     QObject::connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, main_->verticalScrollBar(),
                      &QScrollBar::setValue);
   }
+  QObject::connect(main_->horizontalScrollBar(), &QScrollBar::valueChanged, main_, [this] { PlaceFooterCells(); });
   QObject::connect(main_->selectionModel(), &QItemSelectionModel::currentChanged, main_,
                    [this](const QModelIndex& current, const QModelIndex&) {
                      if (ApplyingModelChange()) return;
@@ -416,6 +454,8 @@ void TreeListPeer::SetFont(const vcl::TFont& font) {
     if (view != nullptr) view->setFont(qfont);
   }
   footer_->setFont(qfont);
+  footer_->setFixedHeight(QFontMetrics(qfont).height() + 8);
+  PlaceFooterCells();
 }
 
 void TreeListPeer::SetFocus() {
@@ -427,27 +467,41 @@ QWidget* TreeListPeer::Footer() const { return footer_->isVisible() ? footer_ : 
 
 void TreeListPeer::UpdateFooter() {
   if (!options_.showFooter || !footerText_) return;
-  while (QLayoutItem* item = footerLayout_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  auto addCell = [&](int width, const QString& text, const QString& name) {
-    auto* cell = new QLabel(text, footer_);
-    cell->setObjectName(name);
-    cell->setFixedWidth(width);
+  for (QLabel* cell : footer_->findChildren<QLabel*>()) delete cell;
+  for (int i = 0; i < list_.ColumnCount(); ++i) {
+    const dx::TdxTreeListColumn& column = *list_.Columns(i);
+    if (!column.Visible()) continue;
+    const bool inFrozen = frozen_ != nullptr && column.BandIndex() == 0;
+    auto* cell = new QLabel(QString::fromStdString(footerText_(column)), inFrozen ? footerFrozen_ : footerMain_);
+    cell->setObjectName(QString::fromStdString(column.Name()));
+    cell->setProperty("column", i);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    footerLayout_->addWidget(cell);
-  };
-  for (int band = 0; band < 2; ++band) {
-    for (int i = 0; i < list_.ColumnCount(); ++i) {
-      const dx::TdxTreeListColumn& column = *list_.Columns(i);
-      const bool inFrozen = frozen_ != nullptr && column.BandIndex() == 0;
-      if (!column.Visible() || (band == 0) != inFrozen) continue;
-      addCell(ColumnWidth(column), QString::fromStdString(footerText_(column)), QString::fromStdString(column.Name()));
-    }
+    cell->setIndent(3);
+    cell->show();
   }
-  footerLayout_->addStretch(1);
+  PlaceFooterCells();
+}
+
+void TreeListPeer::PlaceFooterCells() {
+  if (footer_ == nullptr || !options_.showFooter) return;
+  // Each part lies under its view's viewport; the cells under their header sections, scrolled as they are.
+  auto placePart = [this](QWidget* part, QTreeView* view) {
+    if (view == nullptr) {
+      part->hide();
+      return;
+    }
+    const int left = view->viewport()->mapTo(widget_, QPoint(0, 0)).x() - footer_->x();
+    part->setGeometry(left, 0, view->viewport()->width(), footer_->height());
+    part->show();
+  };
+  placePart(footerFrozen_, frozen_);
+  placePart(footerMain_, main_);
+  for (QLabel* cell : footer_->findChildren<QLabel*>()) {
+    const int column = cell->property("column").toInt();
+    const QHeaderView* header = (cell->parentWidget() == footerFrozen_ ? frozen_ : main_)->header();
+    cell->setGeometry(header->sectionViewportPosition(column), 0, header->sectionSize(column), footer_->height());
+  }
 }
 
 }  // namespace qtws

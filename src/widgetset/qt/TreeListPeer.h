@@ -12,8 +12,6 @@
 #include "widgetset/qt/TreeListModel.h"
 #include "widgetset/qt/WidgetPeer.h"
 
-class QLabel;
-class QHBoxLayout;
 
 namespace qtws {
 
@@ -75,21 +73,28 @@ class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
 
  private:
   class ViewFilter;
+  class GeometryWatcher;
   void BuildViews();
   void ApplyColumns();
   void SyncFocus();
   void ApplyExpansion();
   void UpdateFooter();
+  void PlaceFooterCells();
   bool Frozen() const;
 
   dx::TdxTreeListControl& list_;
   std::unique_ptr<TreeListModel> model_;
-  CellDelegate* delegate_;
   QTreeView* main_ = nullptr;
   QTreeView* frozen_ = nullptr;
+  // Below the frozen view, as high as the scrolling view's horizontal scroll bar: the two views'
+  // viewports are then equally high, so they scroll to the same last row.
+  QWidget* frozenSpacer_ = nullptr;
+  // The footer strip: one part under each view, clipping its cells as the view clips its columns.
   QWidget* footer_ = nullptr;
-  QHBoxLayout* footerLayout_ = nullptr;
+  QWidget* footerFrozen_ = nullptr;
+  QWidget* footerMain_ = nullptr;
   std::unique_ptr<ViewFilter> filter_;
+  std::unique_ptr<GeometryWatcher> watcher_;
   dx::TdxTreeListOptions options_;
   std::function<std::string(const dx::TdxTreeListColumn&)> footerText_;
 };
