@@ -114,4 +114,27 @@ TEST(ClaimStatements, InstitutionNodeAsksForAnEmptyKeyAndLeavesTheClaimListEmpty
   EXPECT_EQ(window->DTLCheckOne->Count(), 0);
 }
 
+TEST(BillLists, ABillJoinsTheLastNodeWithItsInstitutionsLabel) {
+  hosttest::RecordingHost host;
+  wbtest::StandardContext(host);
+  // One code under two names, interleaved: each name keeps one node, and bills go under it.
+  host.data->AnswerWhen("o_cbmzzdb", Packet({"BillCode", "BillName", "BillNo", "WriteDate", "principalname"},
+                                            {{"01", "东河乡卫生院", "1", "2024-03-01", ""},
+                                             {"01", "东河乡卫生院(新)", "2", "2024-03-02", ""},
+                                             {"01", "东河乡卫生院", "3", "2024-03-03", ""},
+                                             {"02", "西山乡卫生院", "1", "2024-03-01", ""}}));
+  auto window = wbtest::CreateWorkbench("1");
+  window->Show();
+
+  EXPECT_THAT(
+      wbtest::BillTree(*window->TLstXzqh),
+      ElementsAre("+(01)东河乡卫生院", "  2024-03-01|1|01|东河乡卫生院", "  2024-03-03|3|01|东河乡卫生院",
+                  "(01)东河乡卫生院(新)", "  2024-03-02|2|01|东河乡卫生院(新)", "(02)西山乡卫生院",
+                  "  2024-03-01|1|02|西山乡卫生院"));
+  // A second load starts from a clear list: nothing is added to the nodes of the first.
+  window->Hide();
+  window->Show();
+  EXPECT_EQ(window->TLstXzqh->AbsoluteCount(), 7);
+}
+
 }  // namespace
