@@ -3,8 +3,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -93,6 +95,35 @@ TEST(GridPeer, FooterShowsTheSummaries) {
   form.data->SetData(fewer);
   EXPECT_EQ(peer->Model().rowCount(), 1);
   EXPECT_EQ(peer->Footer()->findChild<QLabel*>("Coopmedcode")->text(), QStringLiteral("1"));
+}
+
+// A footer cell's left edge and width in the grid's coordinates, and its header section's.
+std::pair<QRect, QRect> FooterAndSection(TreeListPeer& peer, int column, const char* name) {
+  QWidget* grid = peer.Widget();
+  auto* cell = peer.Footer()->findChild<QLabel*>(name);
+  if (cell == nullptr) return {};
+  QTreeView* view = peer.MainView();
+  const QRect footer(cell->mapTo(grid, QPoint(0, 0)), cell->size());
+  const int left = view->viewport()->mapTo(grid, QPoint(0, 0)).x() + view->header()->sectionViewportPosition(column);
+  return {QRect(footer.left(), 0, footer.width(), 1), QRect(left, 0, view->header()->sectionSize(column), 1)};
+}
+
+TEST(GridPeer, FooterCellsStayUnderTheirColumnsWhenScrolled) {
+  InstallBackend();
+  HistoryForm form;
+  for (int i = 0; i < form.grid->ColumnCount(); ++i) form.grid->Columns(i)->SetWidth(350);
+  form.Show();
+  auto* peer = dynamic_cast<TreeListPeer*>(form.grid->Peer());
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(peer->Widget()->window()));
+  ASSERT_NE(peer->Footer(), nullptr);
+  auto [footer, section] = FooterAndSection(*peer, 1, "TotalFee");
+  EXPECT_EQ(footer, section);
+  EXPECT_EQ(footer.width(), 350);
+  peer->MainView()->horizontalScrollBar()->setValue(200);
+  std::tie(footer, section) = FooterAndSection(*peer, 1, "TotalFee");
+  EXPECT_EQ(footer, section);
+  EXPECT_EQ(footer.left(), 350 - 200 + peer->MainView()->viewport()->mapTo(peer->Widget(), QPoint(0, 0)).x());
 }
 
 TEST(GridPeer, RightClickOpensTheBarPopupAndItsButtonClicks) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -147,6 +148,18 @@ TEST_F(TreeListPeerTest, HeaderClickSortsAndRightClickIsHeard) {
   QTreeView* main = peer->MainView();
   QTest::mouseClick(main->viewport(), Qt::RightButton, {}, Cell(main, 1, 2).center());
   EXPECT_EQ(form->log.back(), "right");
+}
+
+TEST_F(TreeListPeerTest, FrozenBandScrollsToTheSameLastRow) {
+  form->fee->SetWidth(600);  // wider than its view: the scrolling band has a horizontal scroll bar
+  for (int i = 0; i < 60; ++i) form->list->Add()->SetValues(0, "行" + std::to_string(i));
+  QApplication::processEvents();  // the views lay out their rows and scroll bars
+  QTreeView* main = peer->MainView();
+  ASSERT_TRUE(main->horizontalScrollBar()->isVisible());
+  main->verticalScrollBar()->setValue(main->verticalScrollBar()->maximum());
+  const int last = peer->Model().rowCount() - 1;
+  EXPECT_EQ(Cell(peer->FrozenView(), last, 0).top(), Cell(main, last, 2).top());
+  EXPECT_LE(Cell(main, last, 2).bottom(), main->viewport()->height());  // the last row can be seen whole
 }
 
 TEST_F(TreeListPeerTest, ModelChangesReachTheViews) {
