@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,6 +159,25 @@ TEST_F(StdPeers, TabClickSelectsThePage) {
   EXPECT_EQ(form->pages->ActivePageIndex(), 1);
   EXPECT_EQ(form->log, std::vector<std::string>{"page 1"});
   EXPECT_TRUE(Find<QWidget>("TabTwo")->isVisible());
+}
+
+TEST_F(StdPeers, SelfSizingLabelHoldsWhatQtDraws) {
+  auto* label = form->Make<vcl::TLabel>("LbCaption", form->panel);
+  label->SetLeft(200);
+  label->SetTop(10);
+  Realize(*form);
+  // One line with digits, and a caption whose lines end in LF, CR LF and a lone CR.
+  for (const std::string caption : {"(合作医疗证号或患者姓名,按F3继续查找)", "报\n\r\n\r销\n\r\n\r明"}) {
+    SCOPED_TRACE(caption);
+    label->SetCaption(caption);
+    auto* drawn = Find<QLabel>("LbCaption");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->geometry(), QRect(label->Left(), label->Top(), label->Width(), label->Height()));
+    EXPECT_LE(drawn->sizeHint().width(), label->Width());
+    EXPECT_LE(drawn->sizeHint().height(), label->Height());
+    EXPECT_GE(drawn->sizeHint().height(), label->Height() - QFontMetrics(drawn->font()).height() / 2);
+  }
+  EXPECT_EQ(Find<QLabel>("LbCaption")->text().count('\n'), 6);  // three line ends between each two characters
 }
 
 TEST_F(StdPeers, ClosingTheWindowHidesTheForm) {

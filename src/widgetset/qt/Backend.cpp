@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "widgetset/qt/InputRouter.h"
 #include "widgetset/qt/MenuPeer.h"
@@ -113,6 +115,14 @@ QtApplicationPeer& InstallBackend() {
   static QtApplicationPeer* peer = [] {
     auto* created = new QtApplicationPeer;
     vcl::Application()->SetPeer(created);
+    // Self-sizing labels measure their text in the face Qt draws it in, so that it fits.
+    vcl::SetTextMetrics([](const vcl::TFont& font, std::string_view line) {
+      const QFontMetrics metrics(ToQFont(font));
+      // The rectangle form is what a label's size hint uses: whole pixels per line, as drawn.
+      const QRect drawn = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 12), Qt::AlignLeft | Qt::AlignTop,
+                                               QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+      return vcl::TSize{drawn.width(), std::max(drawn.height(), metrics.height())};
+    });
     InstallInputRouter();
     return created;
   }();

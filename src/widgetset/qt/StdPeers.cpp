@@ -21,6 +21,13 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// CR LF, a lone CR and a lone LF each end a line, as the label measures its caption; Qt breaks at LF only.
+QString WithLineFeeds(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Forms: a top-level window whose size is the form's client size.
 
@@ -155,7 +162,7 @@ class LabelPeer : public WidgetPeer<vcl::TLabelPeer> {
   explicit LabelPeer(vcl::TLabel& label) : WidgetPeer(label, new QLabel), label_(static_cast<QLabel*>(widget_)) {
     label_->setTextFormat(Qt::PlainText);
   }
-  void SetCaption(const std::string& caption) override { label_->setText(Q(vcl::StripHotkey(caption))); }
+  void SetCaption(const std::string& caption) override { label_->setText(WithLineFeeds(Q(vcl::StripHotkey(caption)))); }
   void SetAlignment(vcl::TAlignment alignment) override {
     switch (alignment) {
       case vcl::TAlignment::taLeftJustify: label_->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;

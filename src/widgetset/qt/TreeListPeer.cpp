@@ -59,6 +59,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
   }
 }
 
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (index.isValid() && list_.Columns(index.column())->Kind() == dx::TdxColumnKind::ckCheck) {
+    option->palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+  }
+}
+
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
   dx::TdxTreeListColumn* column = list_.Columns(index.column());
   if (column->Kind() == dx::TdxColumnKind::ckCheck || !column->CanEdit()) return nullptr;

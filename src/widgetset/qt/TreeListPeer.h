@@ -33,6 +33,9 @@ class CellDelegate : public QStyledItemDelegate {
 
  protected:
   bool eventFilter(QObject* editor, QEvent* event) override;
+  /// A tick box keeps the ordinary text colour for its mark: on the focused row the cell's text
+  /// colour is the window colour, which would draw the mark white on a white box.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
   dx::TdxTreeListControl& list_;
