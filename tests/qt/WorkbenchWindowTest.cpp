@@ -10,25 +10,13 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <map>
 
 #include "database/support/DemoDatabase.h"
-#include "desktop/ColorSettings.h"
-#include "desktop/DatabaseLogin.h"
-#include "desktop/DesktopCodeSearch.h"
-#include "desktop/DesktopFuncStorage.h"
-#include "desktop/ModuleHost.h"
 #include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
-#include "platform/ole/ComObj.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win32/ProgramPath.h"
-#include "qt/support/RecordedMessages.h"
+#include "qt/support/ModuleWindow.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/MenuPeer.h"
 #include "widgetset/qt/TreeListPeer.h"
@@ -36,81 +24,8 @@
 namespace desktop {
 namespace {
 
-using qttest::RecordedMessages;
-
-std::string ExeDir() { return QCoreApplication::applicationDirPath().toStdString(); }
-
-// Setup.ini beside the test programs is shared with other test processes: written and read under
-// their common lock while the window is created (the window reads it then).
-class SetupIniLock {
- public:
-  SetupIniLock() {
-    fd_ = ::open(win32::PathBesideProgram("Setup.ini.lock").c_str(), O_CREAT | O_RDWR, 0644);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock Setup.ini");
-    std::ofstream(win32::PathBesideProgram("Setup.ini")) << "[System]\nconnStyle=1\n";
-  }
-  ~SetupIniLock() {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-  }
-  SetupIniLock(const SetupIniLock&) = delete;
-  SetupIniLock& operator=(const SetupIniLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-class NoLookup : public LookupPicker {
- public:
-  std::optional<std::vector<std::string>> Pick(LookupSession&) override { return std::nullopt; }
-};
-
-// The workbench as the desktop program opens it: host objects by ProgID on the demo database,
-// the module loaded from beside the executable, its window shown.
-class ModuleWindow {
- public:
-  explicit ModuleWindow(const std::string& url) : data_(db::OpenDataCtl(url)) {
-    const std::optional<StoredUser> user = DatabaseUsers(*data_).Find(db::kDemoAdministrator);
-    if (!user) throw std::runtime_error("no demo administrator");
-    const LoginContext context = MakeLoginContext(*user, DefaultColors());
-    const std::string helpDir = (std::filesystem::path(ExeDir()) / "help").string();
-    auto messages = messages_;
-    ole::RegisterProgId(host::kFuncStorageProgId, [context, messages, helpDir] {
-      return std::make_shared<DesktopFuncStorage>(context, messages, helpDir);
-    });
-    ole::RegisterProgId(host::kDataCtlProgId, [url] { return db::OpenDataCtl(url); });
-    auto data = data_;
-    ole::RegisterProgId(host::kCodeSearchProgId,
-                        [data] { return std::make_shared<DesktopCodeSearch>(data, std::make_shared<NoLookup>()); });
-    qtws::InstallBackend();
-    module_ = std::make_unique<ModuleHost>(ModuleLibraryBeside(ExeDir()));
-    {
-      SetupIniLock lock;
-      form_ = module_->Window();
-    }
-    form_->Show();
-  }
-
-  vcl::TForm& Form() const { return *form_; }
-  template <class T>
-  T& Find(const char* name) const {
-    auto* found = dynamic_cast<T*>(form_->FindComponent(name));
-    if (found == nullptr) throw std::runtime_error(std::string("no control ") + name);
-    return *found;
-  }
-  std::vector<std::string>& Messages() const { return messages_->lines; }
-  std::string Query(std::string sql) const {
-    const vcl::DataPacket packet = data_->OpenSql(sql);
-    data_->CloseSql();
-    return packet.rows.empty() ? std::string() : packet.rows.front().front().Text();
-  }
-
- private:
-  std::shared_ptr<db::EngineDataCtl> data_;
-  std::shared_ptr<RecordedMessages> messages_ = std::make_shared<RecordedMessages>();
-  std::unique_ptr<ModuleHost> module_;
-  vcl::TForm* form_ = nullptr;
-};
+using qttest::ExeDir;
+using qttest::ModuleWindow;
 
 const std::string& Cell(const dx::TdxTreeList& list, int row, const std::string& field) {
   return list.Items(row)->Values(list.ColumnByName(list.Name() + "_" + field)->Index());
