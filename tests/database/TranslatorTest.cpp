@@ -92,6 +92,11 @@ const Case kCases[] = {
      "update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-12.5 where AreaCode=substring('410721010101',1,6)",
      "UPDATE p_XzQh SET MzTcCheckFee = tsql_numeric(round(ifnull(MzTcCheckFee, 0) - 12.5, 2), 14, 2) WHERE "
      "AreaCode = substr('410721010101', 1, 6)"},
+    {"update from further tables, values stored as the target column stores them",
+     "update o_CbMzBxDj set CheckOneFee=w.Fee,CheckRemark1=h.CheckRemark1 from #W w join s_CbMzbxdj h on "
+     "h.OrgCode=w.OrgCode where o_CbMzBxDj.OrgCode=w.OrgCode",
+     "UPDATE o_CbMzBxDj SET CheckOneFee = tsql_numeric(w.Fee, 12, 2), CheckRemark1 = h.CheckRemark1 FROM \"#W\" w "
+     "JOIN s_CbMzbxdj h ON h.OrgCode = w.OrgCode WHERE o_CbMzBxDj.OrgCode = w.OrgCode"},
     {"values that fit their columns are stored as they are",
      "insert into o_CbMzZdb (BillCode,BillNo,BillName,CheckFee1) values ('1001',1,'x',12.5)",
      "INSERT INTO o_CbMzZdb (BillCode, BillNo, BillName, CheckFee1) VALUES ('1001', 1, 'x', 12.5)"},
@@ -124,6 +129,7 @@ const Case kCases[] = {
 };
 
 TEST_F(TranslatorTest, PrintsSqliteText) {
+  session_.Execute("CREATE TABLE #W (OrgCode varchar(12), Fee numeric(14,4))");
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Sqlite(c.tsql), c.sqlite);
@@ -146,7 +152,8 @@ const Malformed kMalformed[] = {
     {"unknown function", "select foo(1)", "unknown function at position 8 near \"foo\""},
     {"wrong argument count", "select isnull(1)", "wrong number of arguments for isnull at position 8 near \"isnull\""},
     {"union", "select 1 union select 2", "UNION is not supported at position 10 near \"union\""},
-    {"update from", "update t set a=1 from u", "UPDATE ... FROM is not supported at position 18 near \"from\""},
+    {"updated table again in from", "update t set a=1 from u, T x",
+     "the updated table cannot be listed again in FROM at position 26 near \"T\""},
     {"variable in a query", "select 1 + @x", "variables are only allowed as procedure arguments at position 12 near \"@x\""},
     {"expression as procedure argument", "Pro_MzTcCheck '1', a.b",
      "a procedure argument must be a constant or a variable at position 20 near \"a\""},

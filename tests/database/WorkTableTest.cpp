@@ -127,6 +127,23 @@ TEST_F(WorkTableTest, SecondLevelAppliesAuditAndWithdrawalRows) {
   EXPECT_FALSE(Open("select CheckerCode1 from o_CbMzBxDj where " + done.Where()).rows.at(0).at(0).IsNull());
 }
 
+TEST_F(WorkTableTest, OfTwoRowsForOneClaimTheLastWins) {
+  const auto claims = Claims("2", "a.CheckerCode1 is null", 2);
+  Exec(kCreateOne);
+  OneRow(claims[0].Values() + ",1,'first','001','张三'");
+  OneRow(claims[1].Values() + ",2,'other','001','张三'");
+  OneRow(claims[0].Values() + ",3,'last','002','李四'");
+  Proc("Pro_MzTcCheck '1','','' ");
+  EXPECT_EQ(Audit(claims[0]), "002|李四|3|last|date|||||");
+  EXPECT_EQ(Audit(claims[1]), "001|张三|2|other|date|||||");
+  Exec("DROP TABLE #O_CheckOne_Mz");
+  Exec(kCreateOne);
+  OneRow(claims[1].Values() + ",4,'again','001','张三'");
+  OneRow(claims[1].Values() + ",0,null,null,null");
+  Proc("Pro_MzTcCheck '1','','' ");
+  EXPECT_EQ(Audit(claims[1]), "|||||||||");
+}
+
 TEST_F(WorkTableTest, RefusalNamesTheFirstOffendingRowAndAppliesNothing) {
   const auto good = Claims("2", "a.CheckerCode1 is null").front();
   const auto passed = Claims("3", "a.CheckerCode is not null", 2);

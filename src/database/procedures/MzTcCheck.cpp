@@ -29,48 +29,114 @@ constexpr Level kFirst = {"1", "#O_CheckOne_Mz", "CheckOneFee", "CheckRemark1", 
 constexpr Level kSecond = {"2", "#O_CheckTwo_Mz", "CheckFee", "CheckRemark2", "CheckerCode", "CheckerName",
                            "CheckDate2"};
 
-bool Blank(const vcl::Variant& v) { return v.IsNull() || vcl::Trim(v.Text()).empty(); }
+/// No auditor code: NULL or nothing but blanks (as "ltrim(rtrim(isnull(x,''))) = ''" decides in SQL).
+bool Blank(const vcl::Variant& v) { return v.IsNull() || v.Text().find_first_not_of(' ') == std::string::npos; }
+std::string BlankSql(const std::string& column) { return "ltrim(rtrim(isnull(" + column + ",'')))=''"; }
+std::string NotBlankSql(const std::string& column) { return "ltrim(rtrim(isnull(" + column + ",'')))<>''"; }
+
+std::string Refusal(const Level& level) { return kName + " '" + level.action + "'"; }
+
+/// The work rows in the order written: key, fee, remark, auditor code and name.
+vcl::DataPacket WorkRows(Session& session, const Level& level) {
+  return session.Query(std::string("select OrgCode,DiagNo,CoopMedCode,IDNo,") + level.fee + "," + level.remark + "," +
+                       level.checkerCode + "," + level.checkerName + " from " + level.workTable);
+}
+
+ClaimKey KeyOf(const Level& level, const std::vector<vcl::Variant>& row) {
+  if (row[0].IsNull() || row[1].IsNull() || row[2].IsNull() || row[3].IsNull()) {
+    Refuse(Refusal(level), "a work row without its full claim key");
+  }
+  return ClaimKey{row[0].Text(), row[2].Text(), row[3].AsInteger(), row[1].AsInteger()};
+}
+
+/// Refuses the work row when its claim may not take it: not pending, its bill in no audit state,
+/// past the second level (first level), or an audit without the first level (second level).
+void CheckRow(Session& session, const Level& level, const std::vector<vcl::Variant>& row) {
+  const std::string refuse = Refusal(level);
+  const ClaimKey key = KeyOf(level, row);
+  const auto claim = session.Query(
+      "select b.CheckStatus,a.CheckerCode1,a.CheckerCode,a.BillCode,a.BillNo from o_CbMzBxDj a,o_CbMzZdb b "
+      "where a.BillCode=b.BillCode and a.BillNo=b.BillNo and " + key.Where("a."));
+  if (claim.rows.empty()) Refuse(refuse, "no pending " + key.Describe());
+  const auto& c = claim.rows.front();
+  const std::string state = c[0].Text();
+  if (state != kBillFirstLevel && state != kBillSecondLevel) {
+    Refuse(refuse, "the " + key.Describe() + " belongs to bill " + c[3].Text() + "/" + c[4].Text() +
+                       " in state '" + state + "', which allows no audit");
+  }
+  const bool withdrawal = Blank(row[6]);
+  if (&level == &kFirst && !Blank(c[2])) {
+    Refuse(refuse, "the " + key.Describe() + " has passed the second-level audit already");
+  }
+  if (&level == &kSecond && !withdrawal && Blank(c[1])) {
+    Refuse(refuse, "the " + key.Describe() + " has not passed the first-level audit");
+  }
+}
+
+/// Writes one work row into its claim: an audit row sets the level's five fields, a withdrawal
+/// row (no auditor code) clears them.
+void ApplyRow(Session& session, const Level& level, const std::vector<vcl::Variant>& row) {
+  const ClaimKey key = KeyOf(level, row);
+  std::string set;
+  if (Blank(row[6])) {
+    set = std::string(level.checkerCode) + "=null," + level.checkerName + "=null," + level.fee + "=null," +
+          level.remark + "=null," + level.date + "=null";
+  } else {
+    set = std::string(level.checkerCode) + "=" + Literal(row[6]) + "," + level.checkerName + "=" + Literal(row[7]) +
+          "," + level.fee + "=" + Literal(row[4]) + "," + level.remark + "=" + Literal(row[5]) + "," + level.date +
+          "=getdate()";
+  }
+  session.Execute("update o_CbMzBxDj set " + set + " where " + key.Where());
+}
+
+/// "w" joined to its claim "a" and the claim's bill "b"; a row without claim or bill keeps NULLs.
+std::string WorkJoin(const Level& level) {
+  return std::string(" from ") + level.workTable +
+         " w left join o_CbMzBxDj a on a.OrgCode=w.OrgCode and a.CoopMedCode=w.CoopMedCode and a.IDNo=w.IDNo and "
+         "a.DiagNo=w.DiagNo left join o_CbMzZdb b on b.BillCode=a.BillCode and b.BillNo=a.BillNo";
+}
+
+/// The condition under which CheckRow refuses a row of the join.
+std::string OffendingSql(const Level& level) {
+  std::string test =
+      "w.OrgCode is null or w.DiagNo is null or w.CoopMedCode is null or w.IDNo is null or b.BillCode is null or "
+      "isnull(b.CheckStatus,'') not in ('" + std::string(kBillFirstLevel) + "','" + std::string(kBillSecondLevel) +
+      "') or ";
+  if (&level == &kFirst) return test + NotBlankSql("a.CheckerCode");
+  return test + "(" + NotBlankSql(std::string("w.") + level.checkerCode) + " and " + BlankSql("a.CheckerCode1") + ")";
+}
+
+/// One UPDATE ... FROM for every work row: "case" keeps audit and withdrawal rows apart.
+std::string ApplySql(const Level& level) {
+  const std::string blank = BlankSql(std::string("w.") + level.checkerCode);
+  auto value = [&](const char* column, const std::string& audit) {
+    return std::string(column) + "=case when " + blank + " then null else " + audit + " end";
+  };
+  return std::string("update o_CbMzBxDj set ") + value(level.checkerCode, std::string("w.") + level.checkerCode) +
+         "," + value(level.checkerName, std::string("w.") + level.checkerName) + "," +
+         value(level.fee, std::string("w.") + level.fee) + "," + value(level.remark, std::string("w.") + level.remark) +
+         "," + value(level.date, "getdate()") + " from " + level.workTable +
+         " w where o_CbMzBxDj.OrgCode=w.OrgCode and o_CbMzBxDj.CoopMedCode=w.CoopMedCode and "
+         "o_CbMzBxDj.IDNo=w.IDNo and o_CbMzBxDj.DiagNo=w.DiagNo";
+}
 
 void ApplyWorkTable(Session& session, const Level& level) {
-  const std::string refuse = kName + " '" + level.action + "'";
   if (!session.GetCatalog().FindTable(level.workTable)) {
-    Refuse(refuse, std::string("the work table ") + level.workTable + " does not exist");
+    Refuse(Refusal(level), std::string("the work table ") + level.workTable + " does not exist");
   }
-  const std::string columns = std::string("OrgCode,DiagNo,CoopMedCode,IDNo,") + level.fee + "," + level.remark + "," +
-                              level.checkerCode + "," + level.checkerName;
-  const auto work = session.Query("select " + columns + " from " + level.workTable);
-  for (const auto& row : work.rows) {
-    if (row[0].IsNull() || row[1].IsNull() || row[2].IsNull() || row[3].IsNull()) {
-      Refuse(refuse, "a work row without its full claim key");
-    }
-    ClaimKey key{row[0].Text(), row[2].Text(), row[3].AsInteger(), row[1].AsInteger()};
-    const auto claim = session.Query(
-        "select b.CheckStatus,a.CheckerCode1,a.CheckerCode,a.BillCode,a.BillNo from o_CbMzBxDj a,o_CbMzZdb b "
-        "where a.BillCode=b.BillCode and a.BillNo=b.BillNo and " + key.Where("a."));
-    if (claim.rows.empty()) Refuse(refuse, "no pending " + key.Describe());
-    const auto& c = claim.rows.front();
-    const std::string state = c[0].Text();
-    if (state != kBillFirstLevel && state != kBillSecondLevel) {
-      Refuse(refuse, "the " + key.Describe() + " belongs to bill " + c[3].Text() + "/" + c[4].Text() +
-                         " in state '" + state + "', which allows no audit");
-    }
-    const bool withdrawal = Blank(row[6]);
-    if (&level == &kFirst && !Blank(c[2])) {
-      Refuse(refuse, "the " + key.Describe() + " has passed the second-level audit already");
-    }
-    if (&level == &kSecond && !withdrawal && Blank(c[1])) {
-      Refuse(refuse, "the " + key.Describe() + " has not passed the first-level audit");
-    }
-    std::string set;
-    if (withdrawal) {
-      set = std::string(level.checkerCode) + "=null," + level.checkerName + "=null," + level.fee + "=null," +
-            level.remark + "=null," + level.date + "=null";
-    } else {
-      set = std::string(level.checkerCode) + "=" + Literal(row[6]) + "," + level.checkerName + "=" + Literal(row[7]) +
-            "," + level.fee + "=" + Literal(row[4]) + "," + level.remark + "=" + Literal(row[5]) + "," + level.date +
-            "=getdate()";
-    }
-    session.Execute("update o_CbMzBxDj set " + set + " where " + key.Where());
+  // One joined query finds whether any row would be refused; only then are the rows checked one by
+  // one in the order written, so that the refusal names the first of them.
+  const auto counts = session.Query("select count(*),sum(case when " + OffendingSql(level) + " then 1 else 0 end)" +
+                                    WorkJoin(level));
+  const std::int64_t rows = counts.rows.front()[0].AsInteger();
+  const vcl::Variant& offending = counts.rows.front()[1];
+  if (!offending.IsNull() && offending.AsInteger() > 0) {
+    for (const auto& row : WorkRows(session, level).rows) CheckRow(session, level, row);
+  }
+  // Every row has its own claim now; a claim written by two rows was updated from one of them, and
+  // the rows are then written again one by one so that the last row of a claim wins.
+  if (session.Execute(ApplySql(level)) != rows) {
+    for (const auto& row : WorkRows(session, level).rows) ApplyRow(session, level, row);
   }
 }
 

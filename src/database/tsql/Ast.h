@@ -258,6 +258,7 @@ struct UpdateStmt : Stmt {
   explicit UpdateStmt(std::size_t p) : Stmt(kKind, p) {}
   TableRef table;
   std::vector<Assignment> sets;
+  std::vector<FromItem> from;  ///< further tables the values and the condition read ("update t set ... from u ...")
   ExprPtr where;
 };
 

@@ -179,6 +179,20 @@ class Binder {
   void Update(UpdateStmt& s) {
     const TableDef* table = TargetTable(s.table);
     Scope scope = TableScope(s.table, table);
+    for (auto& item : s.from) {
+      // T-SQL takes the updated table named again in FROM as the same rows; the engines would join
+      // it with itself. Only further tables are allowed.
+      if (NamesEqual(item.table.name, s.table.name)) {
+        Fail(item.table.pos, "the updated table cannot be listed again in FROM", item.table.name);
+      }
+      Binding b;
+      b.name = item.table.alias.empty() ? item.table.name : item.table.alias;
+      b.table = catalog_.FindTable(item.table.name);
+      scope.bindings.push_back(std::move(b));
+    }
+    for (auto& item : s.from) {
+      if (item.on) Expression(*item.on, scope);
+    }
     for (auto& a : s.sets) {
       a.targetType = TargetColumn(table, a.column, a.pos);
       Expression(*a.value, scope);

@@ -158,37 +158,7 @@ class Parser {
     do {
       stmt->items.push_back(SelectItemOf());
     } while (AcceptSymbol(","));
-    if (AcceptKeyword("from")) {
-      FromItem first;
-      first.table = TableName();
-      OptionalAlias(first.table);
-      stmt->from.push_back(std::move(first));
-      while (true) {
-        FromItem item;
-        if (AcceptSymbol(",")) {
-          item.join = JoinKind::kComma;
-        } else if (Peek().IsKeyword("join") || Peek().IsKeyword("inner")) {
-          if (AcceptKeyword("inner")) {
-          }
-          ExpectKeyword("join");
-          item.join = JoinKind::kInner;
-        } else if (Peek().IsKeyword("left")) {
-          Next();
-          AcceptKeyword("outer");
-          ExpectKeyword("join");
-          item.join = JoinKind::kLeft;
-        } else {
-          break;
-        }
-        item.table = TableName();
-        OptionalAlias(item.table);
-        if (item.join != JoinKind::kComma) {
-          ExpectKeyword("on");
-          item.on = Expression();
-        }
-        stmt->from.push_back(std::move(item));
-      }
-    }
+    if (AcceptKeyword("from")) stmt->from = FromList();
     if (AcceptKeyword("where")) stmt->where = Expression();
     if (AcceptKeyword("group")) {
       ExpectKeyword("by");
@@ -212,6 +182,40 @@ class Parser {
     }
     if (Peek().IsKeyword("union")) Fail("UNION is not supported");
     return stmt;
+  }
+
+  /// The tables after FROM: a list joined by commas, JOIN ... ON and LEFT [OUTER] JOIN ... ON.
+  std::vector<FromItem> FromList() {
+    std::vector<FromItem> from;
+    FromItem first;
+    first.table = TableName();
+    OptionalAlias(first.table);
+    from.push_back(std::move(first));
+    while (true) {
+      FromItem item;
+      if (AcceptSymbol(",")) {
+        item.join = JoinKind::kComma;
+      } else if (Peek().IsKeyword("join") || Peek().IsKeyword("inner")) {
+        AcceptKeyword("inner");
+        ExpectKeyword("join");
+        item.join = JoinKind::kInner;
+      } else if (Peek().IsKeyword("left")) {
+        Next();
+        AcceptKeyword("outer");
+        ExpectKeyword("join");
+        item.join = JoinKind::kLeft;
+      } else {
+        break;
+      }
+      item.table = TableName();
+      OptionalAlias(item.table);
+      if (item.join != JoinKind::kComma) {
+        ExpectKeyword("on");
+        item.on = Expression();
+      }
+      from.push_back(std::move(item));
+    }
+    return from;
   }
 
   SelectItem SelectItemOf() {
@@ -288,7 +292,7 @@ class Parser {
       a.value = Expression();
       stmt->sets.push_back(std::move(a));
     } while (AcceptSymbol(","));
-    if (Peek().IsKeyword("from")) Fail("UPDATE ... FROM is not supported");
+    if (AcceptKeyword("from")) stmt->from = FromList();
     if (AcceptKeyword("where")) stmt->where = Expression();
     return stmt;
   }

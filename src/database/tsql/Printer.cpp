@@ -60,29 +60,32 @@ void Printer::PrintSelect(const SelectStmt& s, const std::vector<SqlType>* store
   PrintSelectTail(s);
 }
 
-void Printer::PrintSelectTail(const SelectStmt& s) {
-  if (!s.from.empty()) {
-    Emit(" FROM ");
-    for (std::size_t i = 0; i < s.from.size(); ++i) {
-      const auto& item = s.from[i];
-      if (i) {
-        switch (item.join) {
-          case JoinKind::kComma: Emit(", "); break;
-          case JoinKind::kInner: Emit(" JOIN "); break;
-          case JoinKind::kLeft: Emit(" LEFT JOIN "); break;
-        }
-      }
-      PrintTable(item.table);
-      if (!item.table.alias.empty()) {
-        Emit(" ");
-        PrintName(item.table.alias);
-      }
-      if (item.on) {
-        Emit(" ON ");
-        PrintExpr(*item.on);
+void Printer::PrintFrom(const std::vector<FromItem>& from) {
+  if (from.empty()) return;
+  Emit(" FROM ");
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const auto& item = from[i];
+    if (i) {
+      switch (item.join) {
+        case JoinKind::kComma: Emit(", "); break;
+        case JoinKind::kInner: Emit(" JOIN "); break;
+        case JoinKind::kLeft: Emit(" LEFT JOIN "); break;
       }
     }
+    PrintTable(item.table);
+    if (!item.table.alias.empty()) {
+      Emit(" ");
+      PrintName(item.table.alias);
+    }
+    if (item.on) {
+      Emit(" ON ");
+      PrintExpr(*item.on);
+    }
   }
+}
+
+void Printer::PrintSelectTail(const SelectStmt& s) {
+  PrintFrom(s.from);
   if (s.where) {
     Emit(" WHERE ");
     PrintExpr(*s.where);
@@ -153,6 +156,7 @@ void Printer::PrintUpdate(const UpdateStmt& s) {
     Emit(" = ");
     PrintStored(*s.sets[i].value, s.sets[i].targetType);
   }
+  PrintFrom(s.from);
   if (s.where) {
     Emit(" WHERE ");
     PrintExpr(*s.where);

@@ -26,6 +26,8 @@ class Printer {
   void PrintSelect(const SelectStmt& s, const std::vector<SqlType>* stored = nullptr);
   /// FROM to the end (ORDER BY, LIMIT): everything after the select list.
   void PrintSelectTail(const SelectStmt& s);
+  /// " FROM a x, b JOIN c ON ...": the tables of a SELECT or an UPDATE.
+  void PrintFrom(const std::vector<FromItem>& from);
   void PrintStringLiteral(std::string_view value);
   int LevelOf(const Expr& e) const;
 
