@@ -43,6 +43,30 @@ void TFrmMzCheck::BindEvents() {
   dxBarButton2->OnClick = [this](vcl::TObject* sender) { dxBarButton2Click(sender); };
   BtnSave->OnClick = [this](vcl::TObject* sender) { BtnSaveClick(sender); };
   BtnCheck->OnClick = [this](vcl::TObject* sender) { BtnCheckClick(sender); };
+
+  using std::placeholders::_6;
+  for (dx::TdxTreeListControl* list :
+       std::initializer_list<dx::TdxTreeListControl*>{DTLCheckOne, DTLCheckTwo, DBG_Query})
+    list->OnCustomDrawCell = std::bind(&TFrmMzCheck::DTLCheckOneCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  DTLCheckOne_CheckOneFee->OnCustomDrawCell =
+      std::bind(&TFrmMzCheck::DTLCheckOne_CheckOneFeeCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  DTLCheckOne_CheckRemark1->OnCustomDrawCell =
+      std::bind(&TFrmMzCheck::DTLCheckOne_CheckRemark1CustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  for (dx::TdxTreeListColumn* column :
+       {static_cast<dx::TdxTreeListColumn*>(DTLCheckTwo_Choice),
+        static_cast<dx::TdxTreeListColumn*>(DTLCheckTwo_CheckFee), DTLCheckTwo_CheckRemark2}) {
+    column->OnCustomDrawCell =
+        std::bind(&TFrmMzCheck::DTLCheckTwo_ChoiceCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  }
+  DTLCheckOne_ID->OnCustomDrawCell =
+      std::bind(&TFrmMzCheck::DTLCheckOne_IDCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  DTLCheckTwo_ID->OnCustomDrawCell =
+      std::bind(&TFrmMzCheck::DTLCheckTwo_IDCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  for (dx::TdxTreeList* list : {TLstXzqh, DTLYlfwdw})
+    list->OnCustomDrawCell = std::bind(&TFrmMzCheck::TLstXzqhCustomDrawCell, this, _1, _2, _3, _4, _5, _6);
+  Panel8->OnResize = [this](vcl::TObject* sender) { Panel8Resize(sender); };
+  Panel14->OnResize = [this](vcl::TObject* sender) { Panel14Resize(sender); };
+  Panel25->OnResize = [this](vcl::TObject* sender) { Panel25Resize(sender); };
 }
 
 void TFrmMzCheck::BtnExitClick(vcl::TObject*) { Close(); }

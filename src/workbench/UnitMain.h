@@ -193,6 +193,37 @@ class TFrmMzCheck : public vcl::TForm {
   /// "二级审核(&C)": commits the second-level audit of the changed claims (AuditCommitHandlers.cpp).
   void BtnCheckClick(vcl::TObject* sender);
 
+  // Cell painting and side captions (CellPainting.cpp, SideCaptions.cpp).
+  /// Claim lists and history grid: stripes, the host's colours of audited claims, the focus colour.
+  void DTLCheckOneCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                 dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                 dx::TdxCellStyle& style);
+  /// Page one's amount and remark, page two's tick, amount and remark: the tooltip colour while the
+  /// claim is not audited at the page's level.
+  void DTLCheckOne_CheckOneFeeCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                             dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                             dx::TdxCellStyle& style);
+  void DTLCheckOne_CheckRemark1CustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                              dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                              dx::TdxCellStyle& style);
+  void DTLCheckTwo_ChoiceCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                        dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                        dx::TdxCellStyle& style);
+  /// The "序" columns show the row's position in the current order, from 1.
+  void DTLCheckOne_IDCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                    dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                    dx::TdxCellStyle& style);
+  void DTLCheckTwo_IDCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
+                                    dx::TdxTreeListColumn* column, bool selected, bool focused,
+                                    dx::TdxCellStyle& style);
+  /// Bill lists TLstXzqh and DTLYlfwdw: the focus colour on the focused row only.
+  void TLstXzqhCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node, dx::TdxTreeListColumn* column,
+                              bool selected, bool focused, dx::TdxCellStyle& style);
+  /// The side panels set their label's vertical caption and centre it at every size change.
+  void Panel8Resize(vcl::TObject* sender);
+  void Panel14Resize(vcl::TObject* sender);
+  void Panel25Resize(vcl::TObject* sender);
+
  private:
   // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
   void BuildWindow();
