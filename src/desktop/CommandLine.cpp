@@ -63,4 +63,12 @@ std::string UsageText() {
          "  --replay FILE      play back a script of user actions, print every host message, and exit\n";
 }
 
+std::string NoDisplayAdvice(const std::string& program) {
+  return "quelvar-desktop: no display. Run it under a virtual X server:\n"
+         "  xvfb-run -a " + program + "\n"
+         "or take a picture of the workbench without a display (--replay FILE plays a script first):\n"
+         "  " + program + " --screenshot shot.png\n"
+         "From the source tree: xvfb-run -a scripts/run, or scripts/run --screenshot shot.png\n";
+}
+
 }  // namespace desktop

@@ -20,4 +20,8 @@ Options ParseCommandLine(const std::vector<std::string>& args);
 /// The text printed for --help and after a bad argument.
 std::string UsageText();
 
+/// What to do without a display: run the program (its file given) under a virtual X server, or
+/// take a picture without one.
+std::string NoDisplayAdvice(const std::string& program);
+
 }  // namespace desktop

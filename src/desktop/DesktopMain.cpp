@@ -33,6 +33,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/ProgramPath.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/Fonts.h"
 
@@ -49,6 +50,16 @@ bool HasDisplay() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// The program's own file, as a person can type it again.
+std::string ProgramFile(const char* argv0) {
+  const std::string name = std::filesystem::path(argv0 != nullptr ? argv0 : "quelvar-desktop").filename().string();
+  try {
+    return win32::PathBesideProgram(name);
+  } catch (const std::exception&) {
+    return name;
+  }
 }
 
 std::string Env(const char* name) {
@@ -123,10 +134,7 @@ int DesktopMain(int argc, char** argv) {
   const bool headless = !options.screenshot.empty() || !options.replay.empty();
   if (!HasDisplay()) {
     if (!headless) {
-      std::cerr << "quelvar-desktop: no display. Run it under a virtual X server:\n"
-                   "  xvfb-run -a quelvar-desktop\n"
-                   "or take a picture of the workbench without a display:\n"
-                   "  quelvar-desktop --screenshot shot.png\n";
+      std::cerr << NoDisplayAdvice(ProgramFile(argv[0]));
       return kExitUsage;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");

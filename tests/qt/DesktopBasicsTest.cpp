@@ -1,8 +1,12 @@
 // Command line, data directory and module-information text of the desktop program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "desktop/CommandLine.h"
 #include "desktop/DataDirectory.h"
+#include "desktop/DesktopMain.h"
 #include "desktop/ModuleInfo.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -27,6 +31,36 @@ TEST(CommandLine, RefusesBadArguments) {
   for (const auto& args : bad) {
     EXPECT_THROW(ParseCommandLine(args), vcl::Exception) << args[0];
   }
+}
+
+// Unsets a variable for the scope, and puts it back.
+class Unset {
+ public:
+  explicit Unset(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+    unsetenv(name);
+  }
+  ~Unset() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+  }
+  Unset(const Unset&) = delete;
+  Unset& operator=(const Unset&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(DesktopMain, WithoutADisplaySaysHowToRun) {
+  Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+  std::string program = "quelvar-desktop";
+  char* argv[] = {program.data(), nullptr};
+  testing::internal::CaptureStderr();
+  const int status = DesktopMain(1, argv);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(said.find("xvfb-run -a /"), std::string::npos) << said;  // the program's full path
+  EXPECT_NE(said.find("quelvar-desktop --screenshot shot.png"), std::string::npos) << said;
 }
 
 TEST(DataDirectory, PrefersAbsoluteXdgDataHome) {

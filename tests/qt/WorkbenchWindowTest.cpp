@@ -120,6 +120,10 @@ TEST_F(WorkbenchWindowTest, MouseAndKeysReachTheSameUserActionsAsTheHeadlessPath
     ASSERT_TRUE(billRect.isValid()) << "the first bill is not shown";
     QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
     ASSERT_EQ(bills.FocusedNode(), bill);
+    // The focused bill is marked across its whole row, the indentation before it included.
+    const QImage drawn = billView->viewport()->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(2, billRect.center().y()).name().toStdString(),
+              drawn.pixelColor(billRect.right() - 3, billRect.center().y()).name().toStdString());
     const std::string claimCount = window.Query("select count(*) from o_cbmzbxdj where BillCode='" +
                                                 bill->Values(2) + "' and BillNo='" + bill->Values(1) + "'");
     ASSERT_EQ(std::to_string(claims.Count()), claimCount);

@@ -123,6 +123,24 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The views: the indentation and branch area of a row takes the row's own background, since the
+// cell styles paint selection and focus (Qt would fill it with its selection colour).
+
+class ListView : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem row = option;
+    const QVariant background = index.siblingAtColumn(0).data(Qt::BackgroundRole);
+    row.palette.setColor(QPalette::Highlight,
+                         background.isValid() ? background.value<QColor>() : option.palette.color(QPalette::Base));
+    QTreeView::drawRow(painter, row, index);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
 // Mouse on the views: cells focus through UserFocus, then the list hears the button.
 
 class TreeListPeer::ViewFilter : public QObject {
@@ -230,7 +248,7 @@ bool TreeListPeer::Frozen() const {
 void TreeListPeer::BuildViews() {
   auto* views = static_cast<QHBoxLayout*>(widget_->layout()->itemAt(0)->layout());
   auto makeView = [&](const char* name, QWidget* parent) {
-    auto* view = new QTreeView(parent);
+    auto* view = new ListView(parent);
     view->setObjectName(name);
     view->setModel(model_.get());
     // A delegate per view: an editor's commit and close signals must reach only its own view.
