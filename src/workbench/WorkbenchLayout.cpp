@@ -163,6 +163,11 @@ TFrmMzCheck::TFrmMzCheck(vcl::TComponent* owner) : vcl::TForm(owner) {
   BuildPageThree();
   BuildMenus();
   BindEvents();
+  // The side strips got their sizes before their handlers were bound; a window's controls are
+  // sized once more when it is created, so their vertical captions are set from the start.
+  Panel8Resize(Panel8);
+  Panel14Resize(Panel14);
+  Panel25Resize(Panel25);
 }
 
 TFrmMzCheck::~TFrmMzCheck() = default;

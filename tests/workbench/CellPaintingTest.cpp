@@ -217,6 +217,8 @@ TEST(SideCaptions, SetAndCentredAtEverySizeChangeOfTheirPanel) {
     vcl::TLabel* label;
   };
   const Side sides[] = {{w->Panel8, w->LbNhGr}, {w->Panel14, w->Label5}, {w->Panel25, w->Label19}};
+  // A new window shows the caption on every page before any size change.
+  for (const Side& side : sides) EXPECT_EQ(side.label->Caption(), caption) << side.label->Name();
   for (int page = 0; page < 3; ++page) {
     const Side& side = sides[page];
     w->PageControl1->UserSelect(page);
