@@ -55,7 +55,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "usage: quelvar-desktop [--db URL] [--user CODE] [--screenshot FILE] [--demo-scale N] [--replay FILE]\n"
+  return "usage: quelvar-desktop [--db URL] [--user CODE] [--screenshot FILE] [--demo-scale N] [--replay "
+         "FILE]\n"
          "  --db URL           sqlite:PATH; default: the demo database in the user's data directory\n"
          "  --user CODE        log in as this user; the password comes from QUELVAR_PASSWORD or a prompt\n"
          "  --screenshot FILE  show the workbench, save a PNG of it once drawn, and exit\n"
@@ -65,9 +66,13 @@ std::string UsageText() {
 
 std::string NoDisplayAdvice(const std::string& program) {
   return "quelvar-desktop: no display. Run it under a virtual X server:\n"
-         "  xvfb-run -a " + program + "\n"
+         "  xvfb-run -a " +
+         program +
+         "\n"
          "or take a picture of the workbench without a display (--replay FILE plays a script first):\n"
-         "  " + program + " --screenshot shot.png\n"
+         "  " +
+         program +
+         " --screenshot shot.png\n"
          "From the source tree: xvfb-run -a scripts/run, or scripts/run --screenshot shot.png\n";
 }
 

@@ -54,7 +54,8 @@ bool HasDisplay() {
 
 // The program's own file, as a person can type it again.
 std::string ProgramFile(const char* argv0) {
-  const std::string name = std::filesystem::path(argv0 != nullptr ? argv0 : "quelvar-desktop").filename().string();
+  const std::string name =
+      std::filesystem::path(argv0 != nullptr ? argv0 : "quelvar-desktop").filename().string();
   try {
     return win32::PathBesideProgram(name);
   } catch (const std::exception&) {
@@ -79,7 +80,8 @@ std::string DefaultDatabase(const std::filesystem::path& dataDir, int scale) {
   return "sqlite:" + file.string();
 }
 
-std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless, bool demoDatabase) {
+std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless,
+                                                    bool demoDatabase) {
   const std::string password = Env("QUELVAR_PASSWORD");
   if (!options.user.empty() && !password.empty()) {
     return std::make_unique<FixedCredentials>(Credentials{options.user, password});
@@ -190,13 +192,14 @@ int DesktopMain(int argc, char** argv) {
     DatabaseUsers users(*loginData);
     std::unique_ptr<CredentialSource> source = ChooseCredentials(options, headless, options.dbUrl.empty());
     if (!source) {
-      std::cerr << "quelvar-desktop: --screenshot without a display needs --user (password in QUELVAR_PASSWORD)\n";
+      std::cerr
+          << "quelvar-desktop: --screenshot without a display needs --user (password in QUELVAR_PASSWORD)\n";
       return kExitUsage;
     }
     const LoginOutcome outcome = RunLogin(users, *source);
     if (!outcome.user) {
-      std::cerr << "quelvar-desktop: " << (outcome.cancelled && outcome.failures == 0 ? "login cancelled" : kLoginRefused)
-                << "\n";
+      std::cerr << "quelvar-desktop: "
+                << (outcome.cancelled && outcome.failures == 0 ? "login cancelled" : kLoginRefused) << "\n";
       return kExitRefused;
     }
     user = outcome.user;
@@ -220,19 +223,22 @@ int DesktopMain(int argc, char** argv) {
     messages = std::make_shared<QtHostMessages>();
     picker = std::make_shared<DialogLookupPicker>();
   }
-  ole::RegisterProgId(host::kFuncStorageProgId,
-                      [context, messages, helpDir] { return std::make_shared<DesktopFuncStorage>(context, messages, helpDir); });
+  ole::RegisterProgId(host::kFuncStorageProgId, [context, messages, helpDir] {
+    return std::make_shared<DesktopFuncStorage>(context, messages, helpDir);
+  });
   ole::RegisterProgId(host::kDataCtlProgId, [url] { return db::OpenDataCtl(url); });
   std::shared_ptr<host::DataCtl> lookupData = loginData;
-  ole::RegisterProgId(host::kCodeSearchProgId,
-                      [lookupData, picker] { return std::make_shared<DesktopCodeSearch>(lookupData, picker); });
+  ole::RegisterProgId(host::kCodeSearchProgId, [lookupData, picker] {
+    return std::make_shared<DesktopCodeSearch>(lookupData, picker);
+  });
 
   qtws::QtApplicationPeer& peer = qtws::InstallBackend();
   if (!options.replay.empty()) {
-    peer.SetMessageBoxHandler([&replayMessages](vcl::TForm*, const std::string& text, const std::string& caption, int flags) {
-      replayMessages.MessageBox(caption, text);
-      return vcl::FirstButtonResult(flags);
-    });
+    peer.SetMessageBoxHandler(
+        [&replayMessages](vcl::TForm*, const std::string& text, const std::string& caption, int flags) {
+          replayMessages.MessageBox(caption, text);
+          return vcl::FirstButtonResult(flags);
+        });
   }
   vcl::Application()->SetTitle("参合门诊报销审核");
 
@@ -267,7 +273,8 @@ int DesktopMain(int argc, char** argv) {
     auto finish = [&, widget](int result) {
       status = result == 0 ? 0 : std::min(result, 255);
       auto end = [&, widget] {
-        if (!options.screenshot.empty() && !SaveScreenshot(*widget, QString::fromStdString(options.screenshot))) {
+        if (!options.screenshot.empty() &&
+            !SaveScreenshot(*widget, QString::fromStdString(options.screenshot))) {
           std::cerr << "quelvar-desktop: cannot write " << options.screenshot << "\n";
           if (status == 0) status = kExitFailed;
         }
@@ -290,8 +297,8 @@ int DesktopMain(int argc, char** argv) {
     }
   } else {
     const QString session = QStringLiteral("用户: %1 %2    数据库: %3")
-                                .arg(QString::fromStdString(context.userId), QString::fromStdString(context.userName),
-                                     QString::fromStdString(url));
+                                .arg(QString::fromStdString(context.userId),
+                                     QString::fromStdString(context.userName), QString::fromStdString(url));
     hostWindow = std::make_unique<HostWindow>(info, session, [&openWindow] { openWindow(); });
     hostWindow->show();
   }

@@ -78,7 +78,8 @@ TEST(ModuleInfo, GivesTheMenuAndItsEntry) {
   EXPECT_EQ(info.groupCaption, "业务管理");
   EXPECT_EQ(info.functionKey, "HChkHosp");
   EXPECT_EQ(info.functionCaption, "参合门诊报销审核");
-  for (const char* bad : {"", "MMzCheck", "MMzCheck,Logic,HChkHosp(x)", "M,Logic(a),HChkHosp()", "M,(a),F(b)"}) {
+  for (const char* bad :
+       {"", "MMzCheck", "MMzCheck,Logic,HChkHosp(x)", "M,Logic(a),HChkHosp()", "M,(a),F(b)"}) {
     EXPECT_THROW(ParseModuleInfo(bad), vcl::Exception) << bad;
   }
 }

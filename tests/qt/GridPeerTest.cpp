@@ -104,7 +104,8 @@ std::pair<QRect, QRect> FooterAndSection(TreeListPeer& peer, int column, const c
   if (cell == nullptr) return {};
   QTreeView* view = peer.MainView();
   const QRect footer(cell->mapTo(grid, QPoint(0, 0)), cell->size());
-  const int left = view->viewport()->mapTo(grid, QPoint(0, 0)).x() + view->header()->sectionViewportPosition(column);
+  const int left =
+      view->viewport()->mapTo(grid, QPoint(0, 0)).x() + view->header()->sectionViewportPosition(column);
   return {QRect(footer.left(), 0, footer.width(), 1), QRect(left, 0, view->header()->sectionSize(column), 1)};
 }
 
@@ -134,7 +135,8 @@ TEST(GridPeer, RightClickOpensTheBarPopupAndItsButtonClicks) {
   ASSERT_NE(peer, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(peer->Widget()->window()));
   QTreeView* view = peer->MainView();
-  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(peer->Model().index(1, 0)).center());
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+                    view->visualRect(peer->Model().index(1, 0)).center());
   EXPECT_EQ(form.popup->PopupCount(), 1);
   QMenu* menu = OpenMenuOf(form.popup);
   ASSERT_NE(menu, nullptr);

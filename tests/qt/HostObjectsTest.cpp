@@ -19,8 +19,8 @@ using qttest::RecordedMessages;
 
 TEST(DesktopFuncStorage, AnswersFromTheLoginContext) {
   auto messages = std::make_shared<RecordedMessages>();
-  DesktopFuncStorage storage({"001", "张三", "1&&2", {{"AreaCode", "410101"}, {"Color-5", "16777215"}}}, messages,
-                             "help");
+  DesktopFuncStorage storage({"001", "张三", "1&&2", {{"AreaCode", "410101"}, {"Color-5", "16777215"}}},
+                             messages, "help");
   EXPECT_EQ(storage.CustomParam("AreaCode"), "410101");
   EXPECT_EQ(storage.CustomParam("Color-5"), "16777215");
   EXPECT_EQ(storage.CustomParam("Unknown"), "");
@@ -51,7 +51,8 @@ TEST(DesktopFuncStorage, OpensOnlyPagesInsideTheHelpFolder) {
   }
   ASSERT_EQ(messages->lines.size(), 5u);
   EXPECT_EQ(messages->lines[0], "OpenHelp " + (dir / "HospCheck_main.htm").string());
-  for (std::size_t i = 1; i < messages->lines.size(); ++i) EXPECT_EQ(messages->lines[i].rfind("Alert ", 0), 0u);
+  for (std::size_t i = 1; i < messages->lines.size(); ++i)
+    EXPECT_EQ(messages->lines[i].rfind("Alert ", 0), 0u);
 }
 
 class ScriptedPicker : public LookupPicker {
@@ -91,9 +92,10 @@ TEST(DesktopCodeSearch, GivesThePickedRowByColumnTitle) {
   EXPECT_EQ(search.GetCodeValue("代码"), "002");
   EXPECT_EQ(search.GetCodeValue("姓名"), "");  // NULL reads as empty text
   EXPECT_EQ(log.Operations(), (std::vector<std::string>{"DataCtl.OpenSql", "DataCtl.CloseSql"}));
-  EXPECT_EQ(log.Sql().front(),
-            "select UserCode, UserName from P_user where ((OrgCode = '01')) and substring(UserCode, 1, 1) = '0' "
-            "order by UserCode");
+  EXPECT_EQ(
+      log.Sql().front(),
+      "select UserCode, UserName from P_user where ((OrgCode = '01')) and substring(UserCode, 1, 1) = '0' "
+      "order by UserCode");
 
   // A cancelled lookup forgets the earlier choice; Init forgets the settings.
   data->QueueOpenSql(Users());

@@ -18,7 +18,8 @@ TEST(HostWindow, ItsMenuEntryOpensTheWorkbench) {
   const std::string url = "sqlite:" + dbtest::FreshDemoCopy(dir);
   ModuleHost probe(ModuleLibraryBeside(qttest::ExeDir()));
   std::unique_ptr<qttest::ModuleWindow> workbench;
-  HostWindow host(probe.Info(), QStringLiteral("用户: 001"), [&] { workbench = std::make_unique<qttest::ModuleWindow>(url); });
+  HostWindow host(probe.Info(), QStringLiteral("用户: 001"),
+                  [&] { workbench = std::make_unique<qttest::ModuleWindow>(url); });
   host.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
 

@@ -64,7 +64,9 @@ class SampleForm : public vcl::TForm {
     OnKeyDown = [this](vcl::TObject*, vcl::TKey& key, vcl::TShiftState) {
       if (key == vcl::VK_F1) log.push_back("help");
     };
-    pages->OnChange = [this](vcl::TObject*) { log.push_back("page " + std::to_string(pages->ActivePageIndex())); };
+    pages->OnChange = [this](vcl::TObject*) {
+      log.push_back("page " + std::to_string(pages->ActivePageIndex()));
+    };
   }
 
   template <class T>
@@ -135,7 +137,8 @@ TEST_F(StdPeers, ClicksAndTypingGoThroughTheUserActions) {
   QTest::mouseClick(Find<QRadioButton>("RadioA"), Qt::LeftButton, {}, QPoint(8, 10));
   EXPECT_FALSE(Find<QRadioButton>("RadioB")->isChecked());
   std::vector<std::string> expected = {"save"};
-  for (const char* text : {"4", "41", "410", "4101", "41010", "410101"}) expected.push_back(std::string("change ") + text);
+  for (const char* text : {"4", "41", "410", "4101", "41010", "410101"})
+    expected.push_back(std::string("change ") + text);
   expected.push_back("help");
   EXPECT_EQ(form->log, expected);
 }

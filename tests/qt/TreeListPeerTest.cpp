@@ -60,9 +60,13 @@ class ClaimForm : public vcl::TForm {
     list->OnChangeNode = [this](vcl::TObject*, dx::TdxTreeListNode*, dx::TdxTreeListNode* node) {
       log.push_back("focus " + (node != nullptr ? node->Values(0) : std::string("-")));
     };
-    choice->OnToggleClick = [this](vcl::TObject*, const std::string& text) { log.push_back("toggle " + text); };
+    choice->OnToggleClick = [this](vcl::TObject*, const std::string& text) {
+      log.push_back("toggle " + text);
+    };
     fee->OnChange = [this](vcl::TObject*) { log.push_back("change"); };
-    list->OnEdited = [this](vcl::TObject*, dx::TdxTreeListNode* node) { log.push_back("edited " + node->Values(2)); };
+    list->OnEdited = [this](vcl::TObject*, dx::TdxTreeListNode* node) {
+      log.push_back("edited " + node->Values(2));
+    };
     list->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton button, vcl::TShiftState, int, int) {
       if (button == vcl::TMouseButton::mbRight) log.push_back("right");
     };
@@ -87,7 +91,8 @@ class TreeListPeerTest : public testing::Test {
     peer = dynamic_cast<TreeListPeer*>(form->list->Peer());
     ASSERT_NE(peer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(peer->Widget()->window()));
-    tester = std::make_unique<QAbstractItemModelTester>(&peer->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tester = std::make_unique<QAbstractItemModelTester>(
+        &peer->Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   }
   QRect Cell(QTreeView* view, int row, int column) {
     return view->visualRect(peer->Model().index(row, column));
@@ -102,7 +107,8 @@ TEST_F(TreeListPeerTest, ModelShowsTheCellStyles) {
   ASSERT_EQ(model.rowCount(), 3);
   ASSERT_EQ(model.columnCount(), 3);
   EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("李明"));
-  EXPECT_EQ(model.index(1, 2).data().toString().toStdString(), form->list->CellStyle(form->list->Items(1), form->fee).text);
+  EXPECT_EQ(model.index(1, 2).data().toString().toStdString(),
+            form->list->CellStyle(form->list->Items(1), form->fee).text);
   EXPECT_EQ(model.index(0, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsUserCheckable);
@@ -135,13 +141,14 @@ TEST_F(TreeListPeerTest, ClickTickAndTypeGoThroughTheList) {
   QTest::keyClicks(editor, "45.5");
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_EQ(form->list->Items(0)->Values(2), "45.5");
-  EXPECT_EQ(form->log, (std::vector<std::string>{"focus 李明", "focus 张伟", "toggle Y", "focus 王芳", "change",
-                                                 "edited 45.5"}));
+  EXPECT_EQ(form->log, (std::vector<std::string>{"focus 李明", "focus 张伟", "toggle Y", "focus 王芳",
+                                                 "change", "edited 45.5"}));
 }
 
 TEST_F(TreeListPeerTest, HeaderClickSortsAndRightClickIsHeard) {
   QHeaderView* header = peer->FrozenView()->header();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(0) + 5, 5));
   EXPECT_EQ(form->list->SortedColumn(), form->name);
   const QString first = peer->Model().index(0, 0).data().toString();
   EXPECT_EQ(first.toStdString(), form->list->Items(0)->Values(0));

@@ -74,11 +74,13 @@ qtws::TreeListPeer& PeerOf(dx::TdxTreeList& list) {
 }
 
 // Where a cell is drawn: the view that shows its column and the cell's rectangle there.
-std::pair<QTreeView*, QRect> CellOnScreen(dx::TdxTreeList& list, dx::TdxTreeListNode* node, const std::string& column) {
+std::pair<QTreeView*, QRect> CellOnScreen(dx::TdxTreeList& list, dx::TdxTreeListNode* node,
+                                          const std::string& column) {
   qtws::TreeListPeer& peer = PeerOf(list);
   const int index = list.ColumnByName(column)->Index();
-  QTreeView* view = peer.FrozenView() != nullptr && !peer.FrozenView()->isColumnHidden(index) ? peer.FrozenView()
-                                                                                               : peer.MainView();
+  QTreeView* view = peer.FrozenView() != nullptr && !peer.FrozenView()->isColumnHidden(index)
+                        ? peer.FrozenView()
+                        : peer.MainView();
   const QModelIndex cell = peer.Model().IndexOf(node, index);
   view->scrollTo(cell);
   return {view, view->visualRect(cell)};
@@ -109,8 +111,10 @@ TEST_F(WorkbenchWindowTest, MouseAndKeysReachTheSameUserActionsAsTheHeadlessPath
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
     auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
     auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
-    QAbstractItemModelTester billModel(&PeerOf(bills).Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester claimModel(&PeerOf(claims).Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester billModel(&PeerOf(bills).Model(),
+                                       QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester claimModel(&PeerOf(claims).Model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     // A click on the first bill of the first institution loads its claims.
     ASSERT_GT(bills.Count(), 0);

@@ -57,7 +57,8 @@ QtApplicationPeer::~QtApplicationPeer() = default;
 int QtApplicationPeer::MessageBox(vcl::TForm* owner, const std::string& text, const std::string& caption,
                                   int flags) {
   if (messageBox_) return messageBox_(owner, text, caption, flags);
-  return ShowQtMessageBox(owner != nullptr ? WidgetOf(owner) : QApplication::activeWindow(), text, caption, flags);
+  return ShowQtMessageBox(owner != nullptr ? WidgetOf(owner) : QApplication::activeWindow(), text, caption,
+                          flags);
 }
 
 int QtApplicationPeer::RunModal(vcl::TForm& form) {
@@ -86,8 +87,10 @@ void QtApplicationPeer::EndModal(vcl::TForm& form) {
 void QtApplicationPeer::ShowForm(vcl::TForm& form) {
   QWidget* window = Realize(form);
   if (window == nullptr) return;
-  if (form.Position() == vcl::TPosition::poScreenCenter || form.Position() == vcl::TPosition::poDesktopCenter ||
-      form.Position() == vcl::TPosition::poMainFormCenter || form.Position() == vcl::TPosition::poOwnerFormCenter) {
+  if (form.Position() == vcl::TPosition::poScreenCenter ||
+      form.Position() == vcl::TPosition::poDesktopCenter ||
+      form.Position() == vcl::TPosition::poMainFormCenter ||
+      form.Position() == vcl::TPosition::poOwnerFormCenter) {
     if (QScreen* screen = QApplication::primaryScreen()) {
       const QRect area = screen->availableGeometry();
       window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
@@ -119,8 +122,9 @@ QtApplicationPeer& InstallBackend() {
     vcl::SetTextMetrics([](const vcl::TFont& font, std::string_view line) {
       const QFontMetrics metrics(ToQFont(font));
       // The rectangle form is what a label's size hint uses: whole pixels per line, as drawn.
-      const QRect drawn = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 12), Qt::AlignLeft | Qt::AlignTop,
-                                               QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+      const QRect drawn =
+          metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 12), Qt::AlignLeft | Qt::AlignTop,
+                               QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
       return vcl::TSize{drawn.width(), std::max(drawn.height(), metrics.height())};
     });
     InstallInputRouter();
@@ -132,13 +136,23 @@ QtApplicationPeer& InstallBackend() {
 int ShowQtMessageBox(QWidget* parent, const std::string& text, const std::string& caption, int flags) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (flags & 0xF0) {
-    case vcl::MB_ICONHAND: icon = QMessageBox::Critical; break;
-    case vcl::MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case vcl::MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-    case vcl::MB_ICONASTERISK: icon = QMessageBox::Information; break;
-    default: break;
+    case vcl::MB_ICONHAND:
+      icon = QMessageBox::Critical;
+      break;
+    case vcl::MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case vcl::MB_ICONEXCLAMATION:
+      icon = QMessageBox::Warning;
+      break;
+    case vcl::MB_ICONASTERISK:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
   }
-  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton, parent);
+  QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                  parent);
   struct Button {
     const char* text;
     int result;
@@ -146,18 +160,30 @@ int ShowQtMessageBox(QWidget* parent, const std::string& text, const std::string
   };
   std::vector<Button> buttons;
   switch (flags & 0x0F) {
-    case vcl::MB_OKCANCEL: buttons = {{"确定", vcl::IDOK, QMessageBox::AcceptRole}, {"取消", vcl::IDCANCEL, QMessageBox::RejectRole}}; break;
+    case vcl::MB_OKCANCEL:
+      buttons = {{"确定", vcl::IDOK, QMessageBox::AcceptRole},
+                 {"取消", vcl::IDCANCEL, QMessageBox::RejectRole}};
+      break;
     case vcl::MB_ABORTRETRYIGNORE:
-      buttons = {{"中止(&A)", vcl::IDABORT, QMessageBox::RejectRole}, {"重试(&R)", vcl::IDRETRY, QMessageBox::AcceptRole},
+      buttons = {{"中止(&A)", vcl::IDABORT, QMessageBox::RejectRole},
+                 {"重试(&R)", vcl::IDRETRY, QMessageBox::AcceptRole},
                  {"忽略(&I)", vcl::IDIGNORE, QMessageBox::AcceptRole}};
       break;
     case vcl::MB_YESNOCANCEL:
-      buttons = {{"是(&Y)", vcl::IDYES, QMessageBox::YesRole}, {"否(&N)", vcl::IDNO, QMessageBox::NoRole},
+      buttons = {{"是(&Y)", vcl::IDYES, QMessageBox::YesRole},
+                 {"否(&N)", vcl::IDNO, QMessageBox::NoRole},
                  {"取消", vcl::IDCANCEL, QMessageBox::RejectRole}};
       break;
-    case vcl::MB_YESNO: buttons = {{"是(&Y)", vcl::IDYES, QMessageBox::YesRole}, {"否(&N)", vcl::IDNO, QMessageBox::NoRole}}; break;
-    case vcl::MB_RETRYCANCEL: buttons = {{"重试(&R)", vcl::IDRETRY, QMessageBox::AcceptRole}, {"取消", vcl::IDCANCEL, QMessageBox::RejectRole}}; break;
-    default: buttons = {{"确定", vcl::IDOK, QMessageBox::AcceptRole}}; break;
+    case vcl::MB_YESNO:
+      buttons = {{"是(&Y)", vcl::IDYES, QMessageBox::YesRole}, {"否(&N)", vcl::IDNO, QMessageBox::NoRole}};
+      break;
+    case vcl::MB_RETRYCANCEL:
+      buttons = {{"重试(&R)", vcl::IDRETRY, QMessageBox::AcceptRole},
+                 {"取消", vcl::IDCANCEL, QMessageBox::RejectRole}};
+      break;
+    default:
+      buttons = {{"确定", vcl::IDOK, QMessageBox::AcceptRole}};
+      break;
   }
   std::vector<QPushButton*> made;
   for (const Button& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));

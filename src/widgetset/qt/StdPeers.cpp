@@ -125,9 +125,15 @@ class PanelWidget : public QWidget {
       painter.setPen(palette().color(QPalette::WindowText));
       Qt::Alignment align = Qt::AlignVCenter;
       switch (panel_.Alignment()) {
-        case vcl::TAlignment::taLeftJustify: align |= Qt::AlignLeft; break;
-        case vcl::TAlignment::taRightJustify: align |= Qt::AlignRight; break;
-        case vcl::TAlignment::taCenter: align |= Qt::AlignHCenter; break;
+        case vcl::TAlignment::taLeftJustify:
+          align |= Qt::AlignLeft;
+          break;
+        case vcl::TAlignment::taRightJustify:
+          align |= Qt::AlignRight;
+          break;
+        case vcl::TAlignment::taCenter:
+          align |= Qt::AlignHCenter;
+          break;
       }
       painter.drawText(r, static_cast<int>(align), Q(vcl::StripHotkey(panel_.Caption())));
     }
@@ -159,15 +165,24 @@ class ContainerPeer : public WidgetPeer<vcl::TWinControlPeer> {
 
 class LabelPeer : public WidgetPeer<vcl::TLabelPeer> {
  public:
-  explicit LabelPeer(vcl::TLabel& label) : WidgetPeer(label, new QLabel), label_(static_cast<QLabel*>(widget_)) {
+  explicit LabelPeer(vcl::TLabel& label)
+      : WidgetPeer(label, new QLabel), label_(static_cast<QLabel*>(widget_)) {
     label_->setTextFormat(Qt::PlainText);
   }
-  void SetCaption(const std::string& caption) override { label_->setText(WithLineFeeds(Q(vcl::StripHotkey(caption)))); }
+  void SetCaption(const std::string& caption) override {
+    label_->setText(WithLineFeeds(Q(vcl::StripHotkey(caption))));
+  }
   void SetAlignment(vcl::TAlignment alignment) override {
     switch (alignment) {
-      case vcl::TAlignment::taLeftJustify: label_->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
-      case vcl::TAlignment::taRightJustify: label_->setAlignment(Qt::AlignRight | Qt::AlignTop); break;
-      case vcl::TAlignment::taCenter: label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
+      case vcl::TAlignment::taLeftJustify:
+        label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        break;
+      case vcl::TAlignment::taRightJustify:
+        label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        break;
+      case vcl::TAlignment::taCenter:
+        label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        break;
     }
   }
   // A label is transparent over its parent unless it was given a colour of its own.
@@ -182,7 +197,8 @@ class LabelPeer : public WidgetPeer<vcl::TLabelPeer> {
 
 class EditPeer : public WidgetPeer<vcl::TEditPeer> {
  public:
-  explicit EditPeer(vcl::TEdit& edit) : WidgetPeer(edit, new QLineEdit), edit_(edit), line_(static_cast<QLineEdit*>(widget_)) {
+  explicit EditPeer(vcl::TEdit& edit)
+      : WidgetPeer(edit, new QLineEdit), edit_(edit), line_(static_cast<QLineEdit*>(widget_)) {
     line_->setFrame(true);
     QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString& text) {
       if (ApplyingModelChange()) return;
@@ -215,7 +231,8 @@ class EditPeer : public WidgetPeer<vcl::TEditPeer> {
 
 class ButtonPeer : public WidgetPeer<vcl::TButtonPeer> {
  public:
-  explicit ButtonPeer(vcl::TButton& button) : WidgetPeer(button, new QPushButton), button_(static_cast<QPushButton*>(widget_)) {
+  explicit ButtonPeer(vcl::TButton& button)
+      : WidgetPeer(button, new QPushButton), button_(static_cast<QPushButton*>(widget_)) {
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [&button] {
       if (!ApplyingModelChange()) UserAction([&button] { button.Click(); });
@@ -236,7 +253,8 @@ class ButtonPeer : public WidgetPeer<vcl::TButtonPeer> {
 
 class RadioPeer : public WidgetPeer<vcl::TCheckPeer> {
  public:
-  explicit RadioPeer(vcl::TRadioButton& radio) : WidgetPeer(radio, new QRadioButton), radio_(static_cast<QRadioButton*>(widget_)) {
+  explicit RadioPeer(vcl::TRadioButton& radio)
+      : WidgetPeer(radio, new QRadioButton), radio_(static_cast<QRadioButton*>(widget_)) {
     // Exclusive groups are the model's business: Qt must not uncheck anything by itself.
     radio_->setAutoExclusive(false);
     QObject::connect(radio_, &QRadioButton::clicked, radio_, [this, &radio] {
@@ -280,7 +298,8 @@ class PageControlPeer : public WidgetPeer<vcl::TPageControlPeer> {
   void PagesChanged() override {
     ModelChange change(tabs_);
     while (tabs_->count() > 0) tabs_->removeTab(0);
-    for (int i = 0; i < pages_.PageCount(); ++i) tabs_->addTab(Q(vcl::StripHotkey(pages_.Pages(i)->Caption())));
+    for (int i = 0; i < pages_.PageCount(); ++i)
+      tabs_->addTab(Q(vcl::StripHotkey(pages_.Pages(i)->Caption())));
     tabs_->setCurrentIndex(pages_.ActivePageIndex());
     Place();
   }
@@ -324,7 +343,8 @@ class SplitterWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override {
     if (!(event->buttons() & Qt::LeftButton)) return;
     const QPoint now = event->globalPosition().toPoint();
-    const bool vertical = splitter_.Align() == vcl::TAlign::alLeft || splitter_.Align() == vcl::TAlign::alRight;
+    const bool vertical =
+        splitter_.Align() == vcl::TAlign::alLeft || splitter_.Align() == vcl::TAlign::alRight;
     const int delta = vertical ? now.x() - last_.x() : now.y() - last_.y();
     if (delta != 0) UserAction([&] { splitter_.UserDrag(delta); });
     last_ = now;
@@ -337,10 +357,12 @@ class SplitterWidget : public QWidget {
 
 class SplitterPeer : public WidgetPeer<vcl::TControlPeer> {
  public:
-  explicit SplitterPeer(vcl::TSplitter& splitter) : WidgetPeer(splitter, new SplitterWidget(splitter)), splitter_(splitter) {}
+  explicit SplitterPeer(vcl::TSplitter& splitter)
+      : WidgetPeer(splitter, new SplitterWidget(splitter)), splitter_(splitter) {}
   void SetBounds(int left, int top, int width, int height) override {
     WidgetPeer::SetBounds(left, top, width, height);
-    const bool vertical = splitter_.Align() == vcl::TAlign::alLeft || splitter_.Align() == vcl::TAlign::alRight;
+    const bool vertical =
+        splitter_.Align() == vcl::TAlign::alLeft || splitter_.Align() == vcl::TAlign::alRight;
     widget_->setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
   }
 
@@ -352,13 +374,15 @@ class SplitterPeer : public WidgetPeer<vcl::TControlPeer> {
 
 std::unique_ptr<vcl::TControlPeer> CreateStdPeer(vcl::TControl& control) {
   if (auto* form = dynamic_cast<vcl::TForm*>(&control)) return std::make_unique<FormPeer>(*form);
-  if (auto* pages = dynamic_cast<vcl::TPageControl*>(&control)) return std::make_unique<PageControlPeer>(*pages);
+  if (auto* pages = dynamic_cast<vcl::TPageControl*>(&control))
+    return std::make_unique<PageControlPeer>(*pages);
   if (auto* panel = dynamic_cast<vcl::TPanel*>(&control)) return std::make_unique<PanelPeer>(*panel);
   if (auto* label = dynamic_cast<vcl::TLabel*>(&control)) return std::make_unique<LabelPeer>(*label);
   if (auto* edit = dynamic_cast<vcl::TEdit*>(&control)) return std::make_unique<EditPeer>(*edit);
   if (auto* button = dynamic_cast<vcl::TButton*>(&control)) return std::make_unique<ButtonPeer>(*button);
   if (auto* radio = dynamic_cast<vcl::TRadioButton*>(&control)) return std::make_unique<RadioPeer>(*radio);
-  if (auto* splitter = dynamic_cast<vcl::TSplitter*>(&control)) return std::make_unique<SplitterPeer>(*splitter);
+  if (auto* splitter = dynamic_cast<vcl::TSplitter*>(&control))
+    return std::make_unique<SplitterPeer>(*splitter);
   if (dynamic_cast<vcl::TWinControl*>(&control) != nullptr) return std::make_unique<ContainerPeer>(control);
   return nullptr;
 }

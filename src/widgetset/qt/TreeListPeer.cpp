@@ -28,7 +28,8 @@ int ColumnWidth(const dx::TdxTreeListColumn& column) {
 // ---------------------------------------------------------------------------------------------
 // Cells.
 
-CellDelegate::CellDelegate(dx::TdxTreeListControl& list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+CellDelegate::CellDelegate(dx::TdxTreeListControl& list, QObject* parent)
+    : QStyledItemDelegate(parent), list_(list) {}
 
 int CellDelegate::RowHeight() const {
   // One height for every row of every view of the list, whatever the text: otherwise rows
@@ -41,7 +42,8 @@ QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   return {QStyledItemDelegate::sizeHint(option, index).width(), RowHeight()};
 }
 
-void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
   // The list's CellStyle paints selection and focus itself (its handlers decide the colours).
   cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -66,7 +68,8 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
   }
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
   dx::TdxTreeListColumn* column = list_.Columns(index.column());
   if (column->Kind() == dx::TdxColumnKind::ckCheck || !column->CanEdit()) return nullptr;
   auto* editor = new QLineEdit(parent);
@@ -74,7 +77,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   editor->setObjectName("CellEditor");
   editor->setProperty(kCellEditorProperty, true);
   if (column->MaxLength() > 0) editor->setMaxLength(column->MaxLength());
-  if (column->Kind() == dx::TdxColumnKind::ckCurrency) editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (column->Kind() == dx::TdxColumnKind::ckCurrency)
+    editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   editor->installEventFilter(const_cast<CellDelegate*>(this));
   return editor;
 }
@@ -94,7 +98,8 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QLineEdit*>(object);
-  if (editor == nullptr || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+  if (editor == nullptr || event->type() != QEvent::KeyPress)
+    return QStyledItemDelegate::eventFilter(object, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const vcl::TShiftState shift = ToShiftState(key->modifiers());
   switch (key->key()) {
@@ -131,11 +136,12 @@ class ListView : public QTreeView {
   using QTreeView::QTreeView;
 
  protected:
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
     QStyleOptionViewItem row = option;
     const QVariant background = index.siblingAtColumn(0).data(Qt::BackgroundRole);
-    row.palette.setColor(QPalette::Highlight,
-                         background.isValid() ? background.value<QColor>() : option.palette.color(QPalette::Base));
+    row.palette.setColor(QPalette::Highlight, background.isValid() ? background.value<QColor>()
+                                                                   : option.palette.color(QPalette::Base));
     QTreeView::drawRow(painter, row, index);
   }
 };
@@ -199,7 +205,8 @@ class TreeListPeer::GeometryWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) changed_();
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+      changed_();
     return false;
   }
 
@@ -211,7 +218,9 @@ class TreeListPeer::GeometryWatcher : public QObject {
 // The peer.
 
 TreeListPeer::TreeListPeer(dx::TdxTreeListControl& list)
-    : WidgetPeer(list, new QWidget), list_(list), model_(std::make_unique<TreeListModel>(list)),
+    : WidgetPeer(list, new QWidget),
+      list_(list),
+      model_(std::make_unique<TreeListModel>(list)),
       filter_(std::make_unique<ViewFilter>(*this)),
       watcher_(std::make_unique<GeometryWatcher>([this] { PlaceFooterCells(); })) {
   SetOwnMouseHandling(widget_);
@@ -268,10 +277,12 @@ void TreeListPeer::BuildViews() {
       UserAction([&] { list_.UserSortBy(list_.Columns(section)); });
     });
     QObject::connect(view, &QTreeView::expanded, view, [this](const QModelIndex& index) {
-      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) UserAction([node] { node->SetExpanded(true); });
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange())
+        UserAction([node] { node->SetExpanded(true); });
     });
     QObject::connect(view, &QTreeView::collapsed, view, [this](const QModelIndex& index) {
-      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange()) UserAction([node] { node->SetExpanded(false); });
+      if (auto* node = model_->NodeAt(index); node != nullptr && !ApplyingModelChange())
+        UserAction([node] { node->SetExpanded(false); });
     });
     return view;
   };
@@ -302,17 +313,21 @@ void TreeListPeer::BuildViews() {
     QObject::connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, main_->verticalScrollBar(),
                      &QScrollBar::setValue);
   }
-  QObject::connect(main_->horizontalScrollBar(), &QScrollBar::valueChanged, main_, [this] { PlaceFooterCells(); });
-  QObject::connect(main_->selectionModel(), &QItemSelectionModel::currentChanged, main_,
-                   [this](const QModelIndex& current, const QModelIndex&) {
-                     if (ApplyingModelChange()) return;
-                     dx::TdxTreeListNode* node = model_->NodeAt(current);
-                     if (node == nullptr || (node == list_.FocusedNode() && current.column() == list_.FocusedColumn())) return;
-                     UserAction([&] {
-                       list_.UserFocus(node, list_.Columns(current.column()), ToShiftState(QApplication::keyboardModifiers()));
-                     });
-                     SyncFocus();
-                   });
+  QObject::connect(main_->horizontalScrollBar(), &QScrollBar::valueChanged, main_,
+                   [this] { PlaceFooterCells(); });
+  QObject::connect(
+      main_->selectionModel(), &QItemSelectionModel::currentChanged, main_,
+      [this](const QModelIndex& current, const QModelIndex&) {
+        if (ApplyingModelChange()) return;
+        dx::TdxTreeListNode* node = model_->NodeAt(current);
+        if (node == nullptr || (node == list_.FocusedNode() && current.column() == list_.FocusedColumn()))
+          return;
+        UserAction([&] {
+          list_.UserFocus(node, list_.Columns(current.column()),
+                          ToShiftState(QApplication::keyboardModifiers()));
+        });
+        SyncFocus();
+      });
   ApplyColumns();
 }
 
@@ -335,7 +350,8 @@ void TreeListPeer::ApplyColumns() {
   for (QTreeView* view : {frozen_, main_}) {
     if (view == nullptr) continue;
     view->header()->setSectionsClickable(sortable);
-    view->header()->setSectionResizeMode(options_.columnSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+    view->header()->setSectionResizeMode(options_.columnSizing ? QHeaderView::Interactive
+                                                               : QHeaderView::Fixed);
     if (options_.autoWidth && !frozen) {
       view->header()->setSectionResizeMode(QHeaderView::Stretch);
     }
@@ -343,8 +359,8 @@ void TreeListPeer::ApplyColumns() {
     view->header()->setSortIndicatorShown(sorted != nullptr);
     if (sorted != nullptr) {
       view->header()->setSortIndicator(sorted->Index(), sorted->Sorted() == dx::TdxColumnSort::csDown
-                                                           ? Qt::DescendingOrder
-                                                           : Qt::AscendingOrder);
+                                                            ? Qt::DescendingOrder
+                                                            : Qt::AscendingOrder);
     }
   }
 }
@@ -357,13 +373,15 @@ void TreeListPeer::SetOptions(const dx::TdxTreeListOptions& options) {
     view->setRootIsDecorated(options.showRoot);
     view->setItemsExpandable(true);
     view->setTextElideMode(options.showEllipsis ? Qt::ElideRight : Qt::ElideNone);
-    view->setSelectionBehavior(options.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    view->setSelectionBehavior(options.rowSelect ? QAbstractItemView::SelectRows
+                                                 : QAbstractItemView::SelectItems);
     view->setSelectionMode(options.multiSelect ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
     QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
     if (options.editing) {
       triggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
-      if (options.immediateEditor) triggers |= QAbstractItemView::AnyKeyPressed | QAbstractItemView::CurrentChanged;
+      if (options.immediateEditor)
+        triggers |= QAbstractItemView::AnyKeyPressed | QAbstractItemView::CurrentChanged;
     }
     view->setEditTriggers(triggers);
     view->setFrameShape(options.flat ? QFrame::Box : QFrame::StyledPanel);
@@ -444,7 +462,8 @@ void TreeListPeer::SyncFocus() {
                                         : QItemSelectionModel::ClearAndSelect;
   main_->selectionModel()->setCurrentIndex(index, flags);
   // Expanding a parent first, so that the focused node can be seen.
-  for (dx::TdxTreeListNode* up = node->Parent(); up != nullptr; up = up->Parent()) main_->expand(model_->IndexOf(up));
+  for (dx::TdxTreeListNode* up = node->Parent(); up != nullptr; up = up->Parent())
+    main_->expand(model_->IndexOf(up));
   QTreeView* view = (frozen_ != nullptr && list_.Columns(column)->BandIndex() == 0) ? frozen_ : main_;
   view->scrollTo(index);
 }
@@ -456,7 +475,8 @@ void TreeListPeer::ApplyExpansion() {
     if (!node->HasChildren()) continue;
     const QModelIndex index = model_->IndexOf(node);
     for (QTreeView* view : {frozen_, main_}) {
-      if (view != nullptr && view->isExpanded(index) != node->Expanded()) view->setExpanded(index, node->Expanded());
+      if (view != nullptr && view->isExpanded(index) != node->Expanded())
+        view->setExpanded(index, node->Expanded());
     }
   }
 }
@@ -497,7 +517,8 @@ void TreeListPeer::UpdateFooter() {
     const dx::TdxTreeListColumn& column = *list_.Columns(i);
     if (!column.Visible()) continue;
     const bool inFrozen = frozen_ != nullptr && column.BandIndex() == 0;
-    auto* cell = new QLabel(QString::fromStdString(footerText_(column)), inFrozen ? footerFrozen_ : footerMain_);
+    auto* cell =
+        new QLabel(QString::fromStdString(footerText_(column)), inFrozen ? footerFrozen_ : footerMain_);
     cell->setObjectName(QString::fromStdString(column.Name()));
     cell->setProperty("column", i);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -525,7 +546,8 @@ void TreeListPeer::PlaceFooterCells() {
   for (QLabel* cell : footer_->findChildren<QLabel*>()) {
     const int column = cell->property("column").toInt();
     const QHeaderView* header = (cell->parentWidget() == footerFrozen_ ? frozen_ : main_)->header();
-    cell->setGeometry(header->sectionViewportPosition(column), 0, header->sectionSize(column), footer_->height());
+    cell->setGeometry(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                      footer_->height());
   }
 }
 

@@ -12,7 +12,6 @@
 #include "widgetset/qt/TreeListModel.h"
 #include "widgetset/qt/WidgetPeer.h"
 
-
 namespace qtws {
 
 /// Paints a cell as the list's CellStyle says (no Qt selection highlight: the style carries it),
@@ -25,7 +24,8 @@ class CellDelegate : public QStyledItemDelegate {
   CellDelegate(dx::TdxTreeListControl& list, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   /// The one row height of every view of the list.

@@ -60,7 +60,8 @@ class NoLookup : public desktop::LookupPicker {
 class ModuleWindow {
  public:
   explicit ModuleWindow(const std::string& url) : data_(db::OpenDataCtl(url)) {
-    const std::optional<desktop::StoredUser> user = desktop::DatabaseUsers(*data_).Find(db::kDemoAdministrator);
+    const std::optional<desktop::StoredUser> user =
+        desktop::DatabaseUsers(*data_).Find(db::kDemoAdministrator);
     if (!user) throw std::runtime_error("no demo administrator");
     const desktop::LoginContext context = desktop::MakeLoginContext(*user, desktop::DefaultColors());
     const std::string helpDir = (std::filesystem::path(ExeDir()) / "help").string();
@@ -70,8 +71,9 @@ class ModuleWindow {
     });
     ole::RegisterProgId(host::kDataCtlProgId, [url] { return db::OpenDataCtl(url); });
     auto data = data_;
-    ole::RegisterProgId(host::kCodeSearchProgId,
-                        [data] { return std::make_shared<desktop::DesktopCodeSearch>(data, std::make_shared<NoLookup>()); });
+    ole::RegisterProgId(host::kCodeSearchProgId, [data] {
+      return std::make_shared<desktop::DesktopCodeSearch>(data, std::make_shared<NoLookup>());
+    });
     qtws::InstallBackend();
     module_ = std::make_unique<desktop::ModuleHost>(desktop::ModuleLibraryBeside(ExeDir()));
     {
