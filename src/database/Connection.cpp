@@ -6,6 +6,7 @@
 namespace db {
 
 Connection::~Connection() = default;
+PreparedStatement::~PreparedStatement() = default;
 
 std::unique_ptr<Connection> OpenDatabase(const std::string& url) {
   constexpr std::string_view kSqlite = "sqlite:";

@@ -2,6 +2,7 @@
 // The engine interface: native SQL text in, rows out, transactions and savepoints, and the engine's
 // own catalog. It knows nothing of T-SQL; the Session translates before it calls.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,26 @@ struct EngineRows {
   std::vector<std::vector<vcl::Variant>> rows;
 };
 
+/// The value of a parameter: the literal it stands for, read by the engine as the engine reads that
+/// literal in a statement's text.
+struct LiteralValue {
+  enum class Kind { kInteger, kDecimal, kText };
+  Kind kind = Kind::kText;
+  std::string_view text;  ///< digits as written, or the text of a string (quotes undoubled)
+};
+
+/// The statement as an error shows it (with its literals written in), made only when one is raised.
+using ShownText = std::function<std::string()>;
+
+/// One statement prepared once and run many times with other values for its parameters.
+class PreparedStatement {
+ public:
+  virtual ~PreparedStatement();
+  /// Runs with one value per parameter; returns the number of rows it changed.
+  virtual std::int64_t Execute(const std::vector<LiteralValue>& values, const ShownText& shown) = 0;
+  virtual EngineRows Query(const std::vector<LiteralValue>& values, const ShownText& shown) = 0;
+};
+
 class Connection {
  public:
   virtual ~Connection();
@@ -37,6 +58,9 @@ class Connection {
   virtual void Savepoint(const std::string& name) = 0;
   virtual void ReleaseSavepoint(const std::string& name) = 0;
   virtual void RollbackToSavepoint(const std::string& name) = 0;
+  /// One statement in the engine's own SQL with "?" parameters; errors show the statement as `shown`
+  /// gives it. The statement must not outlive the connection.
+  virtual std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, const ShownText& shown) = 0;
   /// Columns and declared types of a table ("#name" tables included); nullopt when there is none.
   virtual std::optional<tsql::TableDef> DescribeTable(std::string_view name) = 0;
 };

@@ -76,20 +76,61 @@ void Session::CheckTransaction() {
 void Session::AfterFailure() {
   // A failing statement leaves the transaction open (SQLite undoes the statement only), unless the
   // engine gave it up; CheckTransaction then refuses everything until the caller rolls back.
-  catalog_->Forget();
+  ForgetSchema();
 }
 
-Session::Outcome Session::RunOne(tsql::StmtPtr statement, std::string_view text) {
+void Session::ForgetSchema() {
+  catalog_->Forget();
+  cache_.Clear();
+}
+
+namespace {
+bool Cacheable(StmtKind kind) {
+  return kind == StmtKind::kSelect || kind == StmtKind::kInsert || kind == StmtKind::kUpdate ||
+         kind == StmtKind::kDelete;
+}
+}  // namespace
+
+Session::Outcome Session::RunCached(const CachedStatement& statement, const LexedText& lexed) {
   CheckTransaction();
   Outcome outcome;
-  tsql::Translation t = tsql::TranslateStatement(std::move(statement), *catalog_, *printer_, text);
+  const std::vector<LiteralValue> values = statement.Values(lexed);
+  const ShownText shown = [&statement, &lexed] { return statement.Shown(lexed); };
+  try {
+    if (statement.kind == StmtKind::kSelect) {
+      outcome.rows = MakeDataPacket(statement.prepared->Query(values, shown), statement.columns);
+    } else {
+      outcome.changes = statement.prepared->Execute(values, shown);
+    }
+  } catch (...) {
+    AfterFailure();
+    throw;
+  }
+  return outcome;
+}
+
+Session::Outcome Session::RunOne(tsql::StmtPtr statement, std::string_view text, const LexedText* lexed) {
+  CheckTransaction();
+  const bool cache = lexed != nullptr && Cacheable(statement->kind);
+  tsql::Translation t = tsql::TranslateStatement(std::move(statement), *catalog_, *printer_, text, cache);
+  if (cache) {
+    const CachedStatement* prepared = nullptr;
+    try {
+      prepared = &cache_.Store(*lexed, t, connection_);
+    } catch (...) {
+      AfterFailure();
+      throw;
+    }
+    return RunCached(*prepared, *lexed);
+  }
+  Outcome outcome;
   try {
     switch (t.kind) {
       case StmtKind::kCall: outcome.output = RunProcedure(*t.call, text); break;
       case StmtKind::kSelect: outcome.rows = MakeDataPacket(connection_.Query(t.sql), t.columns); break;
       default:
         outcome.changes = connection_.Execute(t.sql);
-        if (t.changesCatalog) catalog_->Forget();
+        if (t.changesCatalog) ForgetSchema();
         break;
     }
   } catch (...) {
@@ -100,30 +141,42 @@ Session::Outcome Session::RunOne(tsql::StmtPtr statement, std::string_view text)
 }
 
 vcl::DataPacket Session::Query(std::string_view text) {
-  auto statement = tsql::ParseStatement(text);
+  const LexedText lexed = Lex(text);
+  if (const CachedStatement* cached = cache_.Find(lexed); cached && cached->kind == StmtKind::kSelect) {
+    return std::move(*RunCached(*cached, lexed).rows);
+  }
+  auto statement = tsql::ParseStatement(text, lexed.tokens);
   if (statement->kind != StmtKind::kSelect) {
     throw SqlError("a query (SELECT) is expected", tsql::CharacterPosition(text, statement->pos),
                    std::string(text.substr(statement->pos, 6)));
   }
-  return std::move(*RunOne(std::move(statement), text).rows);
+  return std::move(*RunOne(std::move(statement), text, &lexed).rows);
+}
+
+template <class Each>
+void Session::RunText(std::string_view text, Each each) {
+  const LexedText lexed = Lex(text);
+  if (const CachedStatement* cached = cache_.Find(lexed)) {
+    each(RunCached(*cached, lexed));
+    return;
+  }
+  auto statements = tsql::ParseBatch(text, lexed.tokens);
+  if (statements.empty()) throw SqlError("no statement", 1, "");
+  const LexedText* whole = statements.size() == 1 ? &lexed : nullptr;
+  for (auto& statement : statements) each(RunOne(std::move(statement), text, whole));
 }
 
 std::int64_t Session::Execute(std::string_view text) {
-  auto statements = tsql::ParseBatch(text);
-  if (statements.empty()) throw SqlError("no statement", 1, "");
   std::int64_t changes = 0;
-  for (auto& statement : statements) changes += RunOne(std::move(statement), text).changes;
+  RunText(text, [&](const Outcome& o) { changes += o.changes; });
   return changes;
 }
 
 std::optional<double> Session::Call(std::string_view text) {
-  auto statements = tsql::ParseBatch(text);
-  if (statements.empty()) throw SqlError("no statement", 1, "");
   std::optional<double> output;
-  for (auto& statement : statements) {
-    Outcome o = RunOne(std::move(statement), text);
+  RunText(text, [&](const Outcome& o) {
     if (o.output) output = o.output;
-  }
+  });
   return output;
 }
 
@@ -174,7 +227,7 @@ std::optional<double> Session::RunProcedure(const tsql::CallStmt& call, std::str
     return values.HasOutput() ? output : std::nullopt;
   } catch (...) {
     --procedureDepth_;
-    catalog_->Forget();
+    ForgetSchema();
     try {
       if (connection_.InTransaction()) {
         connection_.RollbackToSavepoint(savepoint);
@@ -197,7 +250,7 @@ void Session::Commit() {
   if (!inTransaction_) throw EngineError("no transaction is open to commit");
   if (!connection_.InTransaction()) {
     inTransaction_ = false;
-    catalog_->Forget();
+    ForgetSchema();
     throw EngineError("the database ended the transaction after an earlier failure; nothing was committed");
   }
   connection_.Commit();
@@ -206,7 +259,7 @@ void Session::Commit() {
 
 void Session::Rollback() {
   inTransaction_ = false;
-  catalog_->Forget();
+  ForgetSchema();
   connection_.Rollback();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "database/Connection.h"
+#include "database/StatementCache.h"
 #include "database/tsql/Printer.h"
 #include "database/tsql/Translator.h"
 #include "platform/vcl/DataPacket.h"
@@ -70,6 +71,9 @@ class Session {
   /// The engine text of one T-SQL statement against this connection's tables (no execution).
   tsql::Translation Translate(std::string_view text);
 
+  /// The shapes of statements kept translated and prepared (see StatementCache).
+  std::size_t CachedShapes() const { return cache_.Size(); }
+
  private:
   class CachedCatalog;
   struct Outcome {
@@ -77,14 +81,24 @@ class Session {
     std::optional<double> output;
     std::int64_t changes = 0;
   };
-  Outcome RunOne(tsql::StmtPtr statement, std::string_view text);
+  /// Runs every statement of the text, passing each outcome on.
+  template <class Each>
+  void RunText(std::string_view text, Each each);
+  /// Translates and runs one statement; `lexed` is the text's when the statement is all of it, so that
+  /// its translation is kept for the next text of the same shape.
+  Outcome RunOne(tsql::StmtPtr statement, std::string_view text, const LexedText* lexed);
+  Outcome RunCached(const CachedStatement& statement, const LexedText& lexed);
   std::optional<double> RunProcedure(const tsql::CallStmt& call, std::string_view text);
   void CheckTransaction();
   void AfterFailure();
+  /// Tables may have changed (CREATE, DROP, rollback, a failure): forget the catalog and every
+  /// translation made from it.
+  void ForgetSchema();
 
   Connection& connection_;
   std::unique_ptr<CachedCatalog> catalog_;
   std::unique_ptr<tsql::Printer> printer_;
+  StatementCache cache_;
   std::unordered_map<std::string, Procedure> procedures_;
   bool inTransaction_ = false;
   int procedureDepth_ = 0;

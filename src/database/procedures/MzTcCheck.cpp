@@ -29,10 +29,9 @@ constexpr Level kFirst = {"1", "#O_CheckOne_Mz", "CheckOneFee", "CheckRemark1", 
 constexpr Level kSecond = {"2", "#O_CheckTwo_Mz", "CheckFee", "CheckRemark2", "CheckerCode", "CheckerName",
                            "CheckDate2"};
 
-/// No auditor code: NULL or nothing but blanks (as "ltrim(rtrim(isnull(x,''))) = ''" decides in SQL).
+/// No auditor code: NULL or nothing but blanks (as "isnull(rtrim(x),'')=''" decides in SQL).
 bool Blank(const vcl::Variant& v) { return v.IsNull() || v.Text().find_first_not_of(' ') == std::string::npos; }
-std::string BlankSql(const std::string& column) { return "ltrim(rtrim(isnull(" + column + ",'')))=''"; }
-std::string NotBlankSql(const std::string& column) { return "ltrim(rtrim(isnull(" + column + ",'')))<>''"; }
+std::string BlankSql(const std::string& column) { return "isnull(rtrim(" + column + "),'')=''"; }
 
 std::string Refusal(const Level& level) { return kName + " '" + level.action + "'"; }
 
@@ -89,55 +88,39 @@ void ApplyRow(Session& session, const Level& level, const std::vector<vcl::Varia
   session.Execute("update o_CbMzBxDj set " + set + " where " + key.Where());
 }
 
-/// "w" joined to its claim "a" and the claim's bill "b"; a row without claim or bill keeps NULLs.
-std::string WorkJoin(const Level& level) {
-  return std::string(" from ") + level.workTable +
-         " w left join o_CbMzBxDj a on a.OrgCode=w.OrgCode and a.CoopMedCode=w.CoopMedCode and a.IDNo=w.IDNo and "
-         "a.DiagNo=w.DiagNo left join o_CbMzZdb b on b.BillCode=a.BillCode and b.BillNo=a.BillNo";
-}
-
-/// The condition under which CheckRow refuses a row of the join.
-std::string OffendingSql(const Level& level) {
-  std::string test =
-      "w.OrgCode is null or w.DiagNo is null or w.CoopMedCode is null or w.IDNo is null or b.BillCode is null or "
-      "isnull(b.CheckStatus,'') not in ('" + std::string(kBillFirstLevel) + "','" + std::string(kBillSecondLevel) +
-      "') or ";
-  if (&level == &kFirst) return test + NotBlankSql("a.CheckerCode");
-  return test + "(" + NotBlankSql(std::string("w.") + level.checkerCode) + " and " + BlankSql("a.CheckerCode1") + ")";
-}
-
-/// One UPDATE ... FROM for every work row: "case" keeps audit and withdrawal rows apart.
+/// One UPDATE ... FROM of every work row whose claim may take it (what CheckRow accepts); "case"
+/// gives an audit row its values and a withdrawal row NULLs ("rtrim(code)<>''" is not true for a
+/// blank code).
 std::string ApplySql(const Level& level) {
-  const std::string blank = BlankSql(std::string("w.") + level.checkerCode);
+  const std::string code = std::string("w.") + level.checkerCode;
   auto value = [&](const char* column, const std::string& audit) {
-    return std::string(column) + "=case when " + blank + " then null else " + audit + " end";
+    return std::string(column) + "=case when rtrim(" + code + ")<>'' then " + audit + " end";
   };
-  return std::string("update o_CbMzBxDj set ") + value(level.checkerCode, std::string("w.") + level.checkerCode) +
-         "," + value(level.checkerName, std::string("w.") + level.checkerName) + "," +
-         value(level.fee, std::string("w.") + level.fee) + "," + value(level.remark, std::string("w.") + level.remark) +
-         "," + value(level.date, "getdate()") + " from " + level.workTable +
-         " w where o_CbMzBxDj.OrgCode=w.OrgCode and o_CbMzBxDj.CoopMedCode=w.CoopMedCode and "
-         "o_CbMzBxDj.IDNo=w.IDNo and o_CbMzBxDj.DiagNo=w.DiagNo";
+  std::string sql = std::string("update o_CbMzBxDj set ") + value(level.checkerCode, code) + "," +
+                    value(level.checkerName, std::string("w.") + level.checkerName) + "," +
+                    value(level.fee, std::string("w.") + level.fee) + "," +
+                    value(level.remark, std::string("w.") + level.remark) + "," + value(level.date, "getdate()") +
+                    " from " + level.workTable +
+                    " w,o_CbMzZdb b where o_CbMzBxDj.OrgCode=w.OrgCode and o_CbMzBxDj.CoopMedCode=w.CoopMedCode and "
+                    "o_CbMzBxDj.IDNo=w.IDNo and o_CbMzBxDj.DiagNo=w.DiagNo and b.BillCode=o_CbMzBxDj.BillCode and "
+                    "b.BillNo=o_CbMzBxDj.BillNo and b.CheckStatus in ('" + std::string(kBillFirstLevel) + "','" +
+                    std::string(kBillSecondLevel) + "') and ";
+  if (&level == &kFirst) return sql + BlankSql("o_CbMzBxDj.CheckerCode");
+  return sql + "(" + BlankSql(code) + " or not " + BlankSql("o_CbMzBxDj.CheckerCode1") + ")";
 }
 
 void ApplyWorkTable(Session& session, const Level& level) {
   if (!session.GetCatalog().FindTable(level.workTable)) {
     Refuse(Refusal(level), std::string("the work table ") + level.workTable + " does not exist");
   }
-  // One joined query finds whether any row would be refused; only then are the rows checked one by
-  // one in the order written, so that the refusal names the first of them.
-  const auto counts = session.Query("select count(*),sum(case when " + OffendingSql(level) + " then 1 else 0 end)" +
-                                    WorkJoin(level));
-  const std::int64_t rows = counts.rows.front()[0].AsInteger();
-  const vcl::Variant& offending = counts.rows.front()[1];
-  if (!offending.IsNull() && offending.AsInteger() > 0) {
-    for (const auto& row : WorkRows(session, level).rows) CheckRow(session, level, row);
-  }
-  // Every row has its own claim now; a claim written by two rows was updated from one of them, and
-  // the rows are then written again one by one so that the last row of a claim wins.
-  if (session.Execute(ApplySql(level)) != rows) {
-    for (const auto& row : WorkRows(session, level).rows) ApplyRow(session, level, row);
-  }
+  const std::int64_t rows = Count(session, std::string("select count(*) from ") + level.workTable);
+  if (session.Execute(ApplySql(level)) == rows) return;  // each row wrote its own claim
+  // A row was left out, or two rows wrote one claim. The rows are checked one by one in the order
+  // written, so that a refusal names the first of them (the procedure's savepoint undoes the
+  // update); without a refusal they are written again one by one, so that the last row of a claim wins.
+  const auto work = WorkRows(session, level);
+  for (const auto& row : work.rows) CheckRow(session, level, row);
+  for (const auto& row : work.rows) ApplyRow(session, level, row);
 }
 
 void FinishBill(Session& session, const ProcedureCall& call) {

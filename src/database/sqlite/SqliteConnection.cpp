@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include "database/DatabaseError.h"
 #include "database/sqlite/SqliteFunctions.h"
 
@@ -42,6 +44,24 @@ vcl::Variant ColumnValue(sqlite3_stmt* stmt, int i) {
     }
   }
 }
+
+/// Column names and every row of a prepared statement; returns the last step's result code.
+int ReadRows(sqlite3_stmt* stmt, EngineRows& result) {
+  const int columns = sqlite3_column_count(stmt);
+  result.names.reserve(static_cast<std::size_t>(columns));
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    result.names.emplace_back(name ? name : "");
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::vector<vcl::Variant> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt, i));
+    result.rows.push_back(std::move(row));
+  }
+  return rc;
+}
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
@@ -68,7 +88,10 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   }
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(db_); }
+SqliteConnection::~SqliteConnection() {
+  sqlite3_finalize(decimal_);
+  sqlite3_close_v2(db_);
+}
 
 void SqliteConnection::Fail(const std::string& sql) const {
   std::string message = sqlite3_errmsg(db_);
@@ -92,21 +115,108 @@ EngineRows SqliteConnection::Query(const std::string& sql) {
   if (stmt.Misuse()) throw EngineError("one statement expected [" + sql + "]");
   if (!stmt.Ok()) Fail(sql);
   EngineRows result;
-  const int columns = sqlite3_column_count(stmt.get());
-  result.names.reserve(static_cast<std::size_t>(columns));
-  for (int i = 0; i < columns; ++i) {
-    const char* name = sqlite3_column_name(stmt.get(), i);
-    result.names.emplace_back(name ? name : "");
-  }
-  int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    std::vector<vcl::Variant> row;
-    row.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) row.push_back(ColumnValue(stmt.get(), i));
-    result.rows.push_back(std::move(row));
-  }
-  if (rc != SQLITE_DONE) Fail(sql);
+  if (ReadRows(stmt.get(), result) != SQLITE_DONE) Fail(sql);
   return result;
+}
+
+/// A prepared statement of this connection; every run binds all parameters and resets it afterwards,
+/// so that no statement stays active between calls (a COMMIT or DROP TABLE would fail).
+class SqliteConnection::Prepared final : public PreparedStatement {
+ public:
+  Prepared(SqliteConnection& connection, sqlite3_stmt* stmt) : connection_(connection), stmt_(stmt) {}
+  ~Prepared() override { sqlite3_finalize(stmt_); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+  std::int64_t Execute(const std::vector<LiteralValue>& values, const ShownText& shown) override {
+    Run run(*this, values, shown);
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) connection_.Fail(shown());
+    return sqlite3_changes64(connection_.db_);
+  }
+
+  EngineRows Query(const std::vector<LiteralValue>& values, const ShownText& shown) override {
+    Run run(*this, values, shown);
+    EngineRows result;
+    if (ReadRows(stmt_, result) != SQLITE_DONE) connection_.Fail(shown());
+    return result;
+  }
+
+ private:
+  /// Binds the values for one run and resets the statement when the run ends, however it ends.
+  class Run {
+   public:
+    Run(Prepared& p, const std::vector<LiteralValue>& values, const ShownText& shown) : stmt_(p.stmt_) {
+      if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(stmt_)) {
+        throw EngineError("the statement takes " + std::to_string(sqlite3_bind_parameter_count(stmt_)) +
+                          " values, not " + std::to_string(values.size()) + " [" + shown() + "]");
+      }
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (p.Bind(static_cast<int>(i) + 1, values[i]) != SQLITE_OK) p.connection_.Fail(shown());
+      }
+    }
+    ~Run() {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+   private:
+    sqlite3_stmt* stmt_;
+  };
+
+  int Bind(int index, const LiteralValue& value) {
+    const std::string_view text = value.text;
+    switch (value.kind) {
+      case LiteralValue::Kind::kText:
+        // The text lives as long as the run: bindings are cleared when it ends.
+        return sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      case LiteralValue::Kind::kInteger: {
+        std::int64_t n = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (error == std::errc() && end == text.data() + text.size()) return sqlite3_bind_int64(stmt_, index, n);
+        // Beyond 64 bits SQLite reads a whole number as a float.
+        return sqlite3_bind_double(stmt_, index, connection_.DecimalValue(text));
+      }
+      case LiteralValue::Kind::kDecimal:
+        return sqlite3_bind_double(stmt_, index, connection_.DecimalValue(text));
+    }
+    return SQLITE_MISUSE;
+  }
+
+  SqliteConnection& connection_;
+  sqlite3_stmt* stmt_;
+};
+
+std::unique_ptr<PreparedStatement> SqliteConnection::Prepare(const std::string& sql, const ShownText& shown) {
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, &tail);
+  if (rc != SQLITE_OK || stmt == nullptr) {
+    sqlite3_finalize(stmt);
+    Fail(shown());
+  }
+  if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    sqlite3_finalize(stmt);
+    throw EngineError("one statement expected [" + shown() + "]");
+  }
+  return std::make_unique<Prepared>(*this, stmt);
+}
+
+double SqliteConnection::DecimalValue(std::string_view text) {
+  if (!decimal_ && sqlite3_prepare_v3(db_, "SELECT ?1", -1, SQLITE_PREPARE_PERSISTENT, &decimal_, nullptr) != SQLITE_OK) {
+    Fail("SELECT ?1");
+  }
+  sqlite3_bind_text(decimal_, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  sqlite3_step(decimal_);
+  const double value = sqlite3_column_double(decimal_, 0);
+  sqlite3_reset(decimal_);
+  sqlite3_clear_bindings(decimal_);
+  return value;
 }
 
 void SqliteConnection::Begin() { Execute("BEGIN IMMEDIATE"); }

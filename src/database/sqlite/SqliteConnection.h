@@ -6,6 +6,7 @@
 #include "database/Connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -28,6 +29,7 @@ class SqliteConnection final : public Connection {
   void ReleaseSavepoint(const std::string& name) override;
   void RollbackToSavepoint(const std::string& name) override;
   std::optional<tsql::TableDef> DescribeTable(std::string_view name) override;
+  std::unique_ptr<PreparedStatement> Prepare(const std::string& sql, const ShownText& shown) override;
 
   /// The raw handle, for benchmarks that measure against sqlite3 itself.
   sqlite3* Handle() const { return db_; }
@@ -36,8 +38,13 @@ class SqliteConnection final : public Connection {
   static constexpr int kBusyTimeoutMs = 5000;
 
  private:
+  class Prepared;
   [[noreturn]] void Fail(const std::string& sql) const;
+  /// A decimal literal's value as SQLite reads it in a statement's text (its own conversion, which
+  /// differs from strtod in the last bit for some values).
+  double DecimalValue(std::string_view text);
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* decimal_ = nullptr;  // "SELECT ?1", for DecimalValue
 };
 
 }  // namespace db

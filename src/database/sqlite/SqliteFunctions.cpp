@@ -155,8 +155,10 @@ void RegisterTsqlFunctions(sqlite3* db) {
       {"tsql_float", 1, Float, true},      {"tsql_datetime", 1, DateTime, true},
       {"tsql_text", 6, Text, true},        {"tsql_store_text", 3, StoreText, true},
       {"tsql_str", 3, Str, true},          {"tsql_substring", 3, Substring, true},
-      {"tsql_getdate", 0, GetDate, false},
+      {"tsql_getdate", 0, GetDate, true},
   };
+  // Marked deterministic, a function without arguments is evaluated once per run of a statement:
+  // getdate() is one instant for the whole statement, as in T-SQL.
   for (const auto& f : kScalars) {
     const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
     if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) !=

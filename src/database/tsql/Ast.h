@@ -52,6 +52,9 @@ struct Literal : Expr {
   Literal(std::size_t p, Kind k, std::string t) : Expr(kKind, p), literal(k), text(std::move(t)) {}
   Kind literal;
   std::string text;  ///< digits as written, or the string value
+  /// Set by the binder or the printer when the translation depends on the value beyond its type
+  /// (an ORDER BY position, a STR length, a divisor): such a literal stays written in the engine text.
+  mutable bool valueUsed = false;
 };
 
 struct ColumnRef : Expr {

@@ -76,10 +76,24 @@ class Binder {
       s.columns.push_back({std::move(name), item.expr->type});
     }
     if (s.where) Expression(*s.where, scope);
-    for (auto& g : s.groupBy) Expression(*g, scope);
+    for (auto& g : s.groupBy) {
+      KeepPosition(*g);
+      Expression(*g, scope);
+    }
     if (s.having) Expression(*s.having, scope);
     scope.aliases = &s.items;
-    for (auto& o : s.orderBy) Expression(*o.expr, scope);
+    for (auto& o : s.orderBy) {
+      KeepPosition(*o.expr);
+      Expression(*o.expr, scope);
+    }
+  }
+
+  /// A whole number as an ORDER BY or GROUP BY term (signed or not) is a column position to the
+  /// engines, not a value.
+  static void KeepPosition(const Expr& term) {
+    const Expr* e = &term;
+    while (e->kind == ExprKind::kUnary) e = e->As<Unary>().operand.get();
+    if (e->kind == ExprKind::kLiteral) e->As<Literal>().valueUsed = true;
   }
 
   void ExpandStar(const Star& star, const Scope& scope, std::vector<ResultColumn>& out) {
@@ -259,21 +273,8 @@ class Binder {
   void Expression(Expr& e, const Scope& scope) {
     switch (e.kind) {
       case ExprKind::kLiteral: {
-        auto& l = e.As<Literal>();
-        switch (l.literal) {
-          case Literal::Kind::kNull: e.type = SqlType::Null(); break;
-          case Literal::Kind::kInteger:
-            e.type = l.text.size() > 9 ? LiteralNumberType(l.text + ".") : SqlType::Integer();
-            if (l.text.size() > 9) e.type.scale = 0;
-            break;
-          case Literal::Kind::kDecimal: e.type = LiteralNumberType(l.text); break;
-          case Literal::Kind::kString: {
-            int chars = 0;
-            for (unsigned char c : l.text) chars += (c & 0xC0) != 0x80 ? 1 : 0;
-            e.type = SqlType::Text(std::max(1, chars));
-            break;
-          }
-        }
+        const auto& l = e.As<Literal>();
+        e.type = LiteralType(l.literal, l.text);
         break;
       }
       case ExprKind::kColumn: e.type = ResolveColumn(e.As<ColumnRef>(), scope); break;
@@ -433,7 +434,9 @@ class Binder {
     } else if (n == "str") {
       int length = 10;
       if (f.args.size() >= 2 && f.args[1]->kind == ExprKind::kLiteral) {
-        length = std::stoi(f.args[1]->As<Literal>().text);
+        const auto& l = f.args[1]->As<Literal>();
+        l.valueUsed = true;
+        length = std::stoi(l.text);
       }
       f.type = SqlType::Text(std::max(1, length));
     } else if (n == "upper" || n == "lower" || n == "ltrim" || n == "rtrim" || n == "replace") {
@@ -456,6 +459,56 @@ class Binder {
 };
 
 }  // namespace
+
+LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
+  LiteralTypeCode code;
+  switch (kind) {
+    case Literal::Kind::kNull: code.cls = TypeClass::kNull; break;
+    case Literal::Kind::kInteger:
+      if (text.size() <= 9) {
+        code.cls = TypeClass::kInteger;
+      } else {
+        code.cls = TypeClass::kNumeric;
+        code.precision = std::min<int>(38, static_cast<int>(text.size()));
+      }
+      break;
+    case Literal::Kind::kDecimal: {
+      if (text.find_first_of("eE") != std::string_view::npos) {
+        code.cls = TypeClass::kFloat;
+        break;
+      }
+      // "12.50" is numeric(4,2): the digits as written, before and after the point.
+      const std::size_t dot = text.find('.');
+      int intDigits = 0;
+      for (std::size_t i = 0; i < dot && i < text.size(); ++i) intDigits += text[i] >= '0' && text[i] <= '9' ? 1 : 0;
+      const int scale = dot == std::string_view::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+      code.cls = TypeClass::kNumeric;
+      code.precision = std::max(1, std::min(38, intDigits + scale));
+      code.scale = std::min(38, scale);
+      break;
+    }
+    case Literal::Kind::kString: {
+      int chars = 0;
+      for (unsigned char c : text) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+      code.cls = TypeClass::kText;
+      code.length = std::max(1, chars);
+      break;
+    }
+  }
+  return code;
+}
+
+SqlType LiteralType(Literal::Kind kind, std::string_view text) {
+  const LiteralTypeCode code = LiteralTypeCodeOf(kind, text);
+  switch (code.cls) {
+    case TypeClass::kNull: return SqlType::Null();
+    case TypeClass::kInteger: return SqlType::Integer();
+    case TypeClass::kNumeric: return SqlType::Numeric(code.precision, code.scale);
+    case TypeClass::kFloat: return SqlType::Float();
+    case TypeClass::kText: return SqlType::Text(code.length);
+    default: return SqlType::Unknown();
+  }
+}
 
 bool NeedsCoercion(const SqlType& value, const SqlType& target) {
   if (!target.Known() || value.cls == TypeClass::kNull) return false;

@@ -14,6 +14,19 @@ namespace db::tsql {
 /// column). Names the catalog does not know keep the unknown type and are left to the engine.
 void Bind(Stmt& statement, Catalog& catalog, std::string_view sourceText);
 
+/// The type of a literal: whole numbers of up to 9 digits are int, longer ones numeric(n,0); decimals
+/// numeric(p,s) as written (float with an exponent); strings varchar of their length in characters.
+SqlType LiteralType(Literal::Kind kind, std::string_view text);
+
+/// The parts of LiteralType's result that typing looks at, made without building the type's spelling.
+struct LiteralTypeCode {
+  TypeClass cls = TypeClass::kUnknown;
+  int precision = 0;
+  int scale = 0;
+  int length = 0;
+};
+LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text);
+
 /// Whether a value of type `value` must pass through a conversion to be stored as `target`.
 bool NeedsCoercion(const SqlType& value, const SqlType& target);
 

@@ -1,6 +1,8 @@
 #include "database/tsql/Lexer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "database/DatabaseError.h"
 
@@ -19,27 +21,42 @@ char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
   throw SqlError(what, CharacterPosition(text, offset), std::string(token));
 }
 
-// Words that end an expression or a name, so they are never taken as an alias.
+// Words that end an expression or a name, so they are never taken as an alias; sorted, for the
+// binary search.
 constexpr std::array<std::string_view, 56> kReserved = {
-    "select", "from",   "where",   "group",    "order",  "by",      "having", "and",     "or",      "not",
-    "on",     "join",   "inner",   "left",     "right",  "outer",   "cross",  "full",    "union",   "as",
-    "into",   "values", "set",     "case",     "when",   "then",    "else",   "end",     "is",      "null",
-    "in",     "like",   "between", "exists",   "distinct", "top",   "asc",    "desc",    "insert",  "update",
-    "delete", "create", "drop",    "table",    "primary", "key",    "foreign", "references", "constraint",
-    "default", "exec",  "execute", "output",   "all",    "escape",  "with"};
+    "all",     "and",      "as",      "asc",     "between", "by",      "case",   "constraint", "create", "cross",
+    "default", "delete",   "desc",    "distinct", "drop",   "else",    "end",    "escape",     "exec",   "execute",
+    "exists",  "foreign",  "from",    "full",    "group",   "having",  "in",     "inner",      "insert", "into",
+    "is",      "join",     "key",     "left",    "like",    "not",     "null",   "on",         "or",     "order",
+    "outer",   "output",   "primary", "references", "right", "select", "set",    "table",      "then",   "top",
+    "union",   "update",   "values",  "when",    "where",   "with"};
+static_assert(std::is_sorted(kReserved.begin(), kReserved.end()));
 
-bool IsReservedWordImpl(std::string_view word) {
-  for (std::string_view r : kReserved) {
-    if (NamesEqual(word, r)) return true;
+/// For each letter a..z, the first word of kReserved that starts with it or a later letter.
+constexpr std::array<std::size_t, 27> kFirstOfLetter = [] {
+  std::array<std::size_t, 27> first{};
+  std::size_t w = 0;
+  for (int letter = 0; letter < 27; ++letter) {
+    while (w < kReserved.size() && kReserved[w][0] - 'a' < letter) ++w;
+    first[static_cast<std::size_t>(letter)] = w;
   }
-  return false;
-}
+  return first;
+}();
 
 }  // namespace
 
 bool IsReservedWord(std::string_view word) {
-  if (word.size() < 2 || word.size() > 10) return false;
-  return IsReservedWordImpl(word);
+  constexpr std::size_t kLongest = 10;
+  if (word.size() < 2 || word.size() > kLongest) return false;
+  char folded[kLongest];
+  for (std::size_t i = 0; i < word.size(); ++i) folded[i] = Fold(word[i]);
+  if (folded[0] < 'a' || folded[0] > 'z') return false;
+  const std::string_view key(folded, word.size());
+  const auto letter = static_cast<std::size_t>(folded[0] - 'a');
+  for (std::size_t w = kFirstOfLetter[letter]; w < kFirstOfLetter[letter + 1]; ++w) {
+    if (kReserved[w] == key) return true;
+  }
+  return false;
 }
 
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -99,17 +116,20 @@ std::vector<Token> Tokenize(std::string_view text) {
       std::string value;
       bool closed = false;
       while (i < n) {
-        if (text[i] == '\'') {
-          if (at(i + 1) == '\'') {
-            value += '\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
+        const std::size_t quote = text.find('\'', i);
+        if (quote == std::string_view::npos) {
+          i = n;
           break;
         }
-        value += text[i++];
+        value.append(text.substr(i, quote - i));
+        if (at(quote + 1) == '\'') {  // a doubled quote stands for one
+          value += '\'';
+          i = quote + 2;
+          continue;
+        }
+        i = quote + 1;
+        closed = true;
+        break;
       }
       if (!closed) Fail(text, start, "unterminated string", text.substr(start, 20));
       token.kind = TokenKind::kString;
@@ -149,17 +169,14 @@ std::vector<Token> Tokenize(std::string_view text) {
       token.kind = TokenKind::kIdentifier;
       token.reserved = IsReservedWord(text.substr(start, i - start));
     } else {
-      static constexpr std::string_view kTwo[] = {"<=", ">=", "<>", "!=", "!<", "!>"};
+      // Two-character operators: <= >= <> != !< !>
       token.kind = TokenKind::kSymbol;
-      bool matched = false;
-      for (std::string_view two : kTwo) {
-        if (text.substr(i, 2) == two) {
-          i += 2;
-          matched = true;
-          break;
-        }
-      }
-      if (!matched) {
+      const unsigned char next = at(i + 1);
+      const bool matched = ((c == '<' || c == '>') && next == '=') || (c == '<' && next == '>') ||
+                           (c == '!' && (next == '=' || next == '<' || next == '>'));
+      if (matched) {
+        i += 2;
+      } else {
         static constexpr std::string_view kOne = "=<>+-*/%(),.;";
         if (kOne.find(static_cast<char>(c)) == std::string_view::npos) {
           Fail(text, start, "unexpected character", text.substr(start, 1));

@@ -33,7 +33,7 @@ const FunctionArity* FindFunction(std::string_view name) {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text), tokens_(Tokenize(text)) {}
+  Parser(std::string_view text, const std::vector<Token>& tokens) : text_(text), tokens_(tokens) {}
 
   std::vector<StmtPtr> Batch() {
     std::vector<StmtPtr> statements;
@@ -686,16 +686,22 @@ class Parser {
   }
 
   std::string_view text_;
-  std::vector<Token> tokens_;
+  const std::vector<Token>& tokens_;
   std::size_t index_ = 0;
 };
 
 }  // namespace
 
-std::vector<StmtPtr> ParseBatch(std::string_view text) { return Parser(text).Batch(); }
+std::vector<StmtPtr> ParseBatch(std::string_view text) { return ParseBatch(text, Tokenize(text)); }
 
-StmtPtr ParseStatement(std::string_view text) {
-  auto statements = ParseBatch(text);
+std::vector<StmtPtr> ParseBatch(std::string_view text, const std::vector<Token>& tokens) {
+  return Parser(text, tokens).Batch();
+}
+
+StmtPtr ParseStatement(std::string_view text) { return ParseStatement(text, Tokenize(text)); }
+
+StmtPtr ParseStatement(std::string_view text, const std::vector<Token>& tokens) {
+  auto statements = ParseBatch(text, tokens);
   if (statements.empty()) throw SqlError("no statement", 1, "");
   if (statements.size() > 1) {
     throw SqlError("one statement expected", CharacterPosition(text, statements[1]->pos), "");

@@ -8,9 +8,23 @@ namespace db::tsql {
 
 Printer::~Printer() = default;
 
-std::string Printer::Print(const Stmt& statement) {
+std::string QuotedLiteral(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '\'';
+  for (char c : value) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+std::string Printer::Print(const Stmt& statement, Parameters* parameters) {
   out_.clear();
   out_.reserve(256);
+  parameters_ = parameters;
+  if (parameters_) *parameters_ = {};
   switch (statement.kind) {
     case StmtKind::kSelect: PrintSelect(static_cast<const SelectStmt&>(statement)); break;
     case StmtKind::kInsert: PrintInsert(static_cast<const InsertStmt&>(statement)); break;
@@ -20,6 +34,7 @@ std::string Printer::Print(const Stmt& statement) {
     case StmtKind::kDropTable: PrintDropTable(static_cast<const DropTableStmt&>(statement)); break;
     case StmtKind::kCall: throw std::logic_error("a procedure call is not printed");
   }
+  parameters_ = nullptr;
   return std::move(out_);
 }
 
@@ -205,7 +220,11 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
   switch (e.kind) {
     case ExprKind::kLiteral: {
       const auto& l = e.As<Literal>();
-      if (l.literal == Literal::Kind::kString) {
+      if (parameters_ && l.literal != Literal::Kind::kNull && !l.valueUsed && Bindable(l)) {
+        parameters_->literals.push_back(l.pos);
+        parameters_->offsets.push_back(out_.size());
+        Emit("?");
+      } else if (l.literal == Literal::Kind::kString) {
         PrintStringLiteral(l.text);
       } else {
         Emit(l.text);

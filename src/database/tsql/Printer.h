@@ -10,11 +10,22 @@
 
 namespace db::tsql {
 
+/// The literals of a statement printed as parameters ("?"), so that one prepared statement serves
+/// every text of the same shape.
+struct Parameters {
+  std::vector<std::size_t> literals;  ///< source offset of the literal each parameter stands for, in order
+  std::vector<std::size_t> offsets;   ///< where each "?" stands in the printed text
+};
+
+/// A string literal as printed: quoted, with quotes doubled.
+std::string QuotedLiteral(std::string_view value);
+
 class Printer {
  public:
   virtual ~Printer();
   /// The engine's text for one bound statement (procedure calls are not printed: they run in C++).
-  std::string Print(const Stmt& statement);
+  /// With parameters, literals whose value the translation does not depend on are printed as "?".
+  std::string Print(const Stmt& statement, Parameters* parameters = nullptr);
 
  protected:
   // Precedence levels used to decide where parentheses are needed.
@@ -32,6 +43,8 @@ class Printer {
   int LevelOf(const Expr& e) const;
 
   // Dialect hooks.
+  /// Whether the engine takes the literal's value bound as a parameter exactly as written in the text.
+  virtual bool Bindable(const Literal& literal) const = 0;
   virtual void PrintName(std::string_view name) = 0;
   virtual void PrintTable(const TableRef& table) = 0;
   virtual void PrintPlus(const Binary& b) = 0;
@@ -53,6 +66,7 @@ class Printer {
   void PrintBinary(const Binary& b);
 
   std::string out_;
+  Parameters* parameters_ = nullptr;
 };
 
 }  // namespace db::tsql

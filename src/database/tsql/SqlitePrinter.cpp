@@ -18,10 +18,21 @@ bool IsPlainName(std::string_view name) {
   return sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) == 0;
 }
 
+/// Whether the value is a whole number literal above zero; the text printed depends on that value.
 bool IsPositiveIntegerLiteral(const Expr& e) {
   if (e.kind != ExprKind::kLiteral) return false;
   const auto& l = e.As<Literal>();
+  l.valueUsed = true;
   return l.literal == Literal::Kind::kInteger && l.text.find_first_not_of('0') != std::string::npos;
+}
+
+/// Whether the value is a number literal other than zero (a divisor that cannot fail).
+bool IsNonZeroNumberLiteral(const Expr& e) {
+  if (IsPositiveIntegerLiteral(e)) return true;
+  if (e.kind != ExprKind::kLiteral) return false;
+  const auto& l = e.As<Literal>();
+  const std::string_view mantissa = std::string_view(l.text).substr(0, l.text.find_first_of("eE"));
+  return l.literal == Literal::Kind::kDecimal && mantissa.find_first_of("123456789") != std::string_view::npos;
 }
 
 bool IsNonNegativeIntegerLiteral(const Expr& e) {
@@ -43,6 +54,17 @@ int SourceKindCode(const SqlType& type) {
     case TypeClass::kText: return 5;
     default: return 0;
   }
+}
+
+bool SqlitePrinter::Bindable(const Literal& literal) const {
+  switch (literal.literal) {
+    // A whole number beyond 64 bits is a float in the text; a NUL ends the text of a statement.
+    case Literal::Kind::kInteger: return literal.text.size() <= 18;
+    case Literal::Kind::kString: return literal.text.find('\0') == std::string::npos;
+    case Literal::Kind::kDecimal: return true;
+    case Literal::Kind::kNull: return false;
+  }
+  return false;
 }
 
 void SqlitePrinter::PrintName(std::string_view name) {
@@ -69,9 +91,7 @@ void SqlitePrinter::PlainAdd(const Binary& b) {
 
 void SqlitePrinter::PlainArithmetic(const Binary& b) {
   const int level = LevelOf(b);
-  if (b.op == BinaryOp::kDiv && !IsPositiveIntegerLiteral(*b.right) &&
-      !(b.right->kind == ExprKind::kLiteral && b.right->As<Literal>().literal == Literal::Kind::kDecimal &&
-        b.right->As<Literal>().text.find_first_of("123456789") != std::string::npos)) {
+  if (b.op == BinaryOp::kDiv && !IsNonZeroNumberLiteral(*b.right)) {
     // T-SQL refuses a division by zero; SQLite would give NULL.
     Emit("tsql_div(");
     PrintExpr(*b.left);

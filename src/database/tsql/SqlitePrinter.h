@@ -7,6 +7,7 @@ namespace db::tsql {
 
 class SqlitePrinter final : public Printer {
  protected:
+  bool Bindable(const Literal& literal) const override;
   void PrintName(std::string_view name) override;
   void PrintTable(const TableRef& table) override;
   void PrintPlus(const Binary& b) override;

@@ -6,7 +6,8 @@
 
 namespace db::tsql {
 
-Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& printer, std::string_view sourceText) {
+Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& printer, std::string_view sourceText,
+                               bool withParameters) {
   Translation t;
   t.kind = statement->kind;
   if (t.kind == StmtKind::kCall) {
@@ -14,7 +15,7 @@ Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& pri
     return t;
   }
   Bind(*statement, catalog, sourceText);
-  t.sql = printer.Print(*statement);
+  t.sql = printer.Print(*statement, withParameters ? &t.parameters : nullptr);
   if (t.kind == StmtKind::kSelect) t.columns = std::move(statement->As<SelectStmt>().columns);
   if (t.kind == StmtKind::kCreateTable) {
     t.changesCatalog = true;

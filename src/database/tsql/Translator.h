@@ -19,11 +19,14 @@ struct Translation {
   bool changesCatalog = false;         ///< CREATE or DROP TABLE
   bool temporaryTable = false;         ///< the table created or dropped is a "#name" table
   std::unique_ptr<CallStmt> call;      ///< the parsed call, for a procedure call
+  Parameters parameters;               ///< the literals printed as "?", when asked for
 };
 
 /// Binds and prints one parsed statement of `sourceText` (statements of a batch are translated one by
 /// one, each after the previous ran, so a table created earlier is known).
-Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& printer, std::string_view sourceText);
+/// With `withParameters` the literals the text does not depend on are printed as "?" (see Parameters).
+Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& printer, std::string_view sourceText,
+                               bool withParameters = false);
 
 /// The SQLite text of a one-statement T-SQL text (for tests, tools and benchmarks).
 std::string TranslateForSqlite(std::string_view text, Catalog& catalog);
