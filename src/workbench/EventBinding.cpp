@@ -67,6 +67,14 @@ void TFrmMzCheck::BindEvents() {
   Panel8->OnResize = [this](vcl::TObject* sender) { Panel8Resize(sender); };
   Panel14->OnResize = [this](vcl::TObject* sender) { Panel14Resize(sender); };
   Panel25->OnResize = [this](vcl::TObject* sender) { Panel25Resize(sender); };
+
+  OnKeyDown = std::bind(&TFrmMzCheck::FormKeyDown, this, _1, _2, _3);
+  Edit1->OnKeyDown = std::bind(&TFrmMzCheck::Edit1KeyDown, this, _1, _2, _3);
+  Edit2->OnKeyDown = std::bind(&TFrmMzCheck::Edit2KeyDown, this, _1, _2, _3);
+  Edit3->OnKeyDown = std::bind(&TFrmMzCheck::Edit3KeyDown, this, _1, _2, _3);
+  DTLCheckOne->OnKeyDown = std::bind(&TFrmMzCheck::DTLCheckOneKeyDown, this, _1, _2, _3);
+  DTLCheckTwo->OnKeyDown = std::bind(&TFrmMzCheck::DTLCheckTwoKeyDown, this, _1, _2, _3);
+  DBG_Query->OnKeyDown = std::bind(&TFrmMzCheck::DBG_QueryKeyDown, this, _1, _2, _3);
 }
 
 void TFrmMzCheck::BtnExitClick(vcl::TObject*) { Close(); }

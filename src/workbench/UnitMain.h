@@ -224,6 +224,19 @@ class TFrmMzCheck : public vcl::TForm {
   void Panel14Resize(vcl::TObject* sender);
   void Panel25Resize(vcl::TObject* sender);
 
+  // Search boxes and keys (SearchKeys.cpp).
+  /// Enter (no Shift, Ctrl or Alt) in a search box focuses the first claim of the page's list whose
+  /// card number, else patient name, equals the trimmed text; no match alerts and refocuses the box.
+  void Edit1KeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  void Edit2KeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  void Edit3KeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  /// F3 (any modifiers) in a list continues the search of the page's box after the focused row.
+  void DTLCheckOneKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  void DTLCheckTwoKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  void DBG_QueryKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  /// F1 anywhere in the window (the form previews keys) opens the module's help topic.
+  void FormKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+
  private:
   // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
   void BuildWindow();
