@@ -38,6 +38,13 @@ void RealizeMenus(vcl::TComponent& owner) {
   }
 }
 
+// Brings a window to the front; the offscreen platform has no front (and says so on every call).
+void BringToFront(QWidget* window) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace
 
 QWidget* Realize(vcl::TForm& form) {
@@ -66,8 +73,7 @@ int QtApplicationPeer::RunModal(vcl::TForm& form) {
   if (window == nullptr) return vcl::mrCancel;
   window->setWindowModality(Qt::ApplicationModal);
   window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
   ModalRun run;
   run.form = &form;
   runs_.push_back(&run);
@@ -97,8 +103,7 @@ void QtApplicationPeer::ShowForm(vcl::TForm& form) {
     }
   }
   window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
   if (vcl::TWinControl* active = form.ActiveControl()) {
     if (QWidget* focus = WidgetOf(active)) {
       ModelChange change(focus);
