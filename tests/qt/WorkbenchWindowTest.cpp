@@ -217,7 +217,6 @@ TEST_F(WorkbenchWindowTest, MouseAndKeysReachTheSameUserActionsAsTheHeadlessPath
   EXPECT_EQ(byQt.totals, direct.totals);
   EXPECT_EQ(bills.FocusedNode(), bills.Items(0)->Items(0));
 
-  if (!window.Form().OnKeyDown) GTEST_SKIP() << "the workbench answers no keys yet: F1 not checked";
   const std::string page = (std::filesystem::path(ExeDir()) / "help" / "HospCheck_main.htm").string();
   EXPECT_EQ(qtMessages, std::vector<std::string>{"OpenHelp " + page});
 }
