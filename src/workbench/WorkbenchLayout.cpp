@@ -84,9 +84,10 @@ void BillColumns(dx::TdxTreeList* list, const std::string& prefix, int dateWidth
 }
 
 /// The read-only, shaded boxes of a totals bar, each after its label, left to right.
+/// The boxes are as wide as lets every label and box fit the bar beside the 252-pixel bill list.
 void TotalsBar(vcl::TComponent* owner, vcl::TPanel* bar,
                std::initializer_list<std::pair<const char*, vcl::TEdit**>> boxes,
-               std::initializer_list<const char*> names) {
+               std::initializer_list<const char*> names, int boxWidth) {
   int x = 6;
   auto name = names.begin();
   for (const auto& [caption, box] : boxes) {
@@ -96,11 +97,11 @@ void TotalsBar(vcl::TComponent* owner, vcl::TPanel* bar,
     label->SetTop(5);
     x += label->Width() + 4;
     *box = Make<vcl::TEdit>(owner, bar, *name++);
-    (*box)->SetBounds(x, 1, 96, 20);
+    (*box)->SetBounds(x, 1, boxWidth, 20);
     (*box)->SetReadOnly(true);
     (*box)->SetEnabled(false);
     (*box)->SetColor(vcl::cl3DLight);
-    x += 96 + 10;
+    x += boxWidth + 10;
   }
 }
 
@@ -246,7 +247,7 @@ void TFrmMzCheck::BuildPageOne() {
              {"一级审核总费用", &EdtTotalFee},
              {"一级审核报销费用", &EdtFreeFee},
              {"一级核销费用", &EdtCheckFeeOne}},
-            {"EdtCount", "EdtTotalFee", "EdtFreeFee", "EdtCheckFeeOne"});
+            {"EdtCount", "EdtTotalFee", "EdtFreeFee", "EdtCheckFeeOne"}, 84);
   DTLCheckOne = Make<dx::TdxTreeList>(this, claims, "DTLCheckOne");
   DTLCheckOne->SetAlign(vcl::TAlign::alClient);
   BuildClaimColumnsOne();
@@ -290,7 +291,7 @@ void TFrmMzCheck::BuildPageTwo() {
              {"审核报销费用", &EdtFreefee2},
              {"一级审核费用", &EdtCheckfeeOne2},
              {"二级审核费用", &EdtCheckfeeTwo}},
-            {"EdtCount2", "EdtTotalfee2", "EdtFreefee2", "EdtCheckfeeOne2", "EdtCheckfeeTwo"});
+            {"EdtCount2", "EdtTotalfee2", "EdtFreefee2", "EdtCheckfeeOne2", "EdtCheckfeeTwo"}, 64);
   DTLCheckTwo = Make<dx::TdxTreeList>(this, claims, "DTLCheckTwo");
   DTLCheckTwo->SetAlign(vcl::TAlign::alClient);
   BuildClaimColumnsTwo();

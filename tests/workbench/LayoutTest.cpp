@@ -222,6 +222,19 @@ TEST_F(Layout, TotalsBoxesFollowTheirLabelsAndCannotBeTyped) {
                                             "EdtCheckfeeOne2", "二级审核费用", "EdtCheckfeeTwo"}));
 }
 
+TEST_F(Layout, EveryTotalsLabelAndBoxFitsInsideItsBar) {
+  window->Show();
+  for (int page : {0, 1}) window->PageControl1->UserSelect(page);
+  for (vcl::TPanel* bar : {window->PnlFee, window->Panel16}) {
+    ASSERT_GT(bar->Width(), 0) << bar->Name();
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+      vcl::TControl* control = bar->Controls(i);
+      EXPECT_LE(control->Left() + control->Width(), bar->Width()) << bar->Name() << " " << control->Name()
+                                                                   << control->Caption();
+    }
+  }
+}
+
 TEST_F(Layout, EveryExitButtonHidesTheWindow) {
   for (int page = 0; page < 3; ++page) {
     vcl::TBitBtn* exit = page == 0 ? window->BtnExit : page == 1 ? window->BitBtn1 : window->BitBtn2;
