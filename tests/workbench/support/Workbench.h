@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,21 @@ class SetupIni {
     const std::string lock = win32::PathBesideProgram("Setup.ini.lock");
     fd_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
     if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + lock);
+    // The installed file beside the program is put back afterwards, so that the desktop program
+    // built in the same folder still finds the office's own settings.
+    if (std::ifstream in{path_, std::ios::binary}) {
+      std::ostringstream text;
+      text << in.rdbuf();
+      saved_ = text.str();
+    }
     std::error_code ignored;
-    std::filesystem::remove(win32::PathBesideProgram("Setup.ini"), ignored);
+    std::filesystem::remove(path_, ignored);
     if (connStyle) TCtrlFunc::WriteIniStr("Setup.ini", "System", "connStyle", *connStyle);
   }
   ~SetupIni() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    if (saved_) std::ofstream(path_, std::ios::binary) << *saved_;
     ::flock(fd_, LOCK_UN);
     ::close(fd_);
   }
@@ -44,6 +56,8 @@ class SetupIni {
 
  private:
   int fd_ = -1;
+  std::string path_ = win32::PathBesideProgram("Setup.ini");
+  std::optional<std::string> saved_;
 };
 
 /// A workbench window created as the module creates it (creation step included), with Setup.ini
