@@ -145,7 +145,7 @@ vcl::DataPacket Session::Query(std::string_view text) {
   if (const CachedStatement* cached = cache_.Find(lexed); cached && cached->kind == StmtKind::kSelect) {
     return std::move(*RunCached(*cached, lexed).rows);
   }
-  auto statement = tsql::ParseStatement(text, lexed.tokens);
+  auto statement = tsql::ParseStatement(text);
   if (statement->kind != StmtKind::kSelect) {
     throw SqlError("a query (SELECT) is expected", tsql::CharacterPosition(text, statement->pos),
                    std::string(text.substr(statement->pos, 6)));
@@ -160,7 +160,7 @@ void Session::RunText(std::string_view text, Each each) {
     each(RunCached(*cached, lexed));
     return;
   }
-  auto statements = tsql::ParseBatch(text, lexed.tokens);
+  auto statements = tsql::ParseBatch(text);
   if (statements.empty()) throw SqlError("no statement", 1, "");
   const LexedText* whole = statements.size() == 1 ? &lexed : nullptr;
   for (auto& statement : statements) each(RunOne(std::move(statement), text, whole));

@@ -1,11 +1,13 @@
 #pragma once
 // Statements of one shape translated and prepared once: the module sends the same statements over
 // and over with other values written in (5,000 work rows of a commit differ in their literals only).
-// The shape is the token stream with each literal replaced by its kind and the type the binder gives
-// it, so that every translation decision that looks at literals is the same for the whole shape;
+// The shape is the text with each literal replaced by its kind and the type the binder gives it, so
+// the tokens are the same and every translation decision that looks at literals is the same for the
+// whole shape;
 // literals whose value the translation reads (an ORDER BY position, a STR length, a divisor) stay
 // written in the text and must match exactly.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,15 +21,29 @@
 
 namespace db {
 
-/// A statement text taken apart: its tokens, its shape and where its literals are.
-struct LexedText {
-  std::string_view text;
-  std::vector<tsql::Token> tokens;
-  std::string shape;                  ///< the cache key
-  std::vector<std::size_t> literals;  ///< indexes into tokens of the string and number literals, in order
+/// A string or number literal of a text.
+struct LexedLiteral {
+  tsql::TokenKind kind = tsql::TokenKind::kString;
+  std::size_t offset = 0;   ///< byte offset in the text, where the literal's node sits
+  std::string_view written;  ///< as written, quotes included
+  std::string_view value;    ///< the string's value, or the number's digits
 };
 
-/// Tokenizes the text (raising the lexer's errors) and computes its shape.
+/// A statement text taken apart: its shape and its literals (tokens are made only when the shape is
+/// new and the text must be parsed).
+struct LexedText {
+  LexedText() = default;
+  LexedText(const LexedText&) = delete;
+  LexedText& operator=(const LexedText&) = delete;
+  LexedText(LexedText&&) = default;
+
+  std::string_view text;
+  std::string shape;                  ///< the cache key
+  std::vector<LexedLiteral> literals;  ///< in source order
+  std::deque<std::string> undoubled;   ///< values of strings with doubled quotes, which `value` points into
+};
+
+/// Reads the text's tokens (raising the lexer's errors) into its shape and literals.
 LexedText Lex(std::string_view text);
 
 /// A translated, prepared statement for every text of one shape.
@@ -36,7 +52,7 @@ struct CachedStatement {
   std::vector<tsql::ResultColumn> columns;  ///< of a SELECT
   std::string sql;                          ///< the engine text with "?" for the parameters
   std::vector<std::size_t> offsets;         ///< where each "?" stands in sql
-  std::vector<std::size_t> parameters;      ///< for each "?", the literal (index into LexedText::literals)
+  std::vector<std::size_t> parameters;      ///< for each "?", its literal (index into LexedText::literals)
   std::vector<std::string> written;         ///< every literal's text as written, for those not parameters
   std::vector<bool> isParameter;            ///< per literal: bound (true) or written in the text
   std::unique_ptr<PreparedStatement> prepared;

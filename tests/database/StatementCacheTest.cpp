@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
@@ -91,6 +93,14 @@ TEST_F(StatementCacheTest, NumbersAreBoundAsTheEngineReadsThemInTheText) {
     const double written = connection_->Query(std::string("SELECT ") + value).rows.at(0).at(0).AsFloat();
     EXPECT_EQ(std::memcmp(&bound, &written, sizeof bound), 0);
   }
+}
+
+TEST_F(StatementCacheTest, GetdateIsReadAgainOnEveryRunOfAKeptStatement) {
+  const std::string text = "select convert(varchar(23), getdate(), 121)";
+  const std::string first = session_.Query(text).rows.at(0).at(0).Text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_NE(session_.Query(text).rows.at(0).at(0).Text(), first);
+  EXPECT_EQ(session_.CachedShapes(), 1u);
 }
 
 TEST_F(StatementCacheTest, TableCreatedAgainWithOtherTypesIsTranslatedAgain) {

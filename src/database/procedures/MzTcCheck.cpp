@@ -29,9 +29,9 @@ constexpr Level kFirst = {"1", "#O_CheckOne_Mz", "CheckOneFee", "CheckRemark1", 
 constexpr Level kSecond = {"2", "#O_CheckTwo_Mz", "CheckFee", "CheckRemark2", "CheckerCode", "CheckerName",
                            "CheckDate2"};
 
-/// No auditor code: NULL or nothing but blanks (as "isnull(rtrim(x),'')=''" decides in SQL).
+/// No auditor code: NULL or nothing but blanks, as BlankSql decides in SQL.
 bool Blank(const vcl::Variant& v) { return v.IsNull() || v.Text().find_first_not_of(' ') == std::string::npos; }
-std::string BlankSql(const std::string& column) { return "isnull(rtrim(" + column + "),'')=''"; }
+std::string BlankSql(const std::string& column) { return "(" + column + " is null or rtrim(" + column + ")='')"; }
 
 std::string Refusal(const Level& level) { return kName + " '" + level.action + "'"; }
 

@@ -10,19 +10,30 @@ namespace db::tsql {
 
 namespace {
 
-bool IsNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80;
-}
-bool IsNamePart(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '@' || c == '$'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+enum CharClass : unsigned char { kNameStart = 1, kNamePart = 2, kDigitClass = 4 };
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80;
+    const bool digit = c >= '0' && c <= '9';
+    const bool part = start || digit || c == '@' || c == '$';
+    classes[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? kNameStart : 0) | (part ? kNamePart : 0) |
+                                                                      (digit ? kDigitClass : 0));
+  }
+  return classes;
+}();
+
+bool IsNameStart(unsigned char c) { return (kClasses[c] & kNameStart) != 0; }
+bool IsNamePart(unsigned char c) { return (kClasses[c] & kNamePart) != 0; }
+bool IsDigit(unsigned char c) { return (kClasses[c] & kDigitClass) != 0; }
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[noreturn]] void Fail(std::string_view text, std::size_t offset, const std::string& what, std::string_view token) {
   throw SqlError(what, CharacterPosition(text, offset), std::string(token));
 }
 
-// Words that end an expression or a name, so they are never taken as an alias; sorted, for the
-// binary search.
+// Words that end an expression or a name, so they are never taken as an alias; sorted, and found
+// by their first letter.
 constexpr std::array<std::string_view, 56> kReserved = {
     "all",     "and",      "as",      "asc",     "between", "by",      "case",   "constraint", "create", "cross",
     "default", "delete",   "desc",    "distinct", "drop",   "else",    "end",    "escape",     "exec",   "execute",
@@ -85,10 +96,8 @@ std::size_t CharacterPosition(std::string_view text, std::size_t byteOffset) {
   return count + 1;
 }
 
-std::vector<Token> Tokenize(std::string_view text) {
-  std::vector<Token> tokens;
-  tokens.reserve(text.size() / 4 + 4);
-  std::size_t i = 0;
+RawToken NextToken(std::string_view text, std::size_t& position) {
+  std::size_t i = position;  // a local the loops can keep in a register
   const std::size_t n = text.size();
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(text[k]) : 0; };
   while (i < n) {
@@ -107,89 +116,128 @@ std::vector<Token> Tokenize(std::string_view text) {
       i = close + 2;
       continue;
     }
-    Token token;
-    token.offset = i;
-    const std::size_t start = i;
-    if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
-      if (c != '\'') ++i;
-      ++i;
-      std::string value;
-      bool closed = false;
-      while (i < n) {
-        const std::size_t quote = text.find('\'', i);
-        if (quote == std::string_view::npos) {
-          i = n;
-          break;
-        }
-        value.append(text.substr(i, quote - i));
-        if (at(quote + 1) == '\'') {  // a doubled quote stands for one
-          value += '\'';
-          i = quote + 2;
-          continue;
-        }
-        i = quote + 1;
-        closed = true;
+    break;
+  }
+  RawToken token;
+  token.offset = i;
+  if (i >= n) {
+    token.offset = n;
+    position = n;
+    return token;
+  }
+  const std::size_t start = i;
+  const unsigned char c = at(i);
+  if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
+    if (c != '\'') ++i;
+    ++i;
+    bool closed = false;
+    while (i < n) {
+      const std::size_t quote = text.find('\'', i);
+      if (quote == std::string_view::npos) {
+        i = n;
         break;
       }
-      if (!closed) Fail(text, start, "unterminated string", text.substr(start, 20));
-      token.kind = TokenKind::kString;
-      token.value = std::move(value);
-    } else if (c == '[' || c == '"') {
-      const char close = c == '[' ? ']' : '"';
-      const std::size_t end = text.find(close, i + 1);
-      if (end == std::string_view::npos) Fail(text, start, "unterminated quoted name", text.substr(start, 20));
-      token.kind = TokenKind::kQuotedIdentifier;
-      token.value = std::string(text.substr(i + 1, end - i - 1));
-      if (token.value.empty()) Fail(text, start, "empty quoted name", text.substr(start, 2));
-      i = end + 1;
-    } else if (IsDigit(c) || (c == '.' && IsDigit(at(i + 1)))) {
-      bool decimal = false;
-      while (IsDigit(at(i))) ++i;
-      if (at(i) == '.') {
-        decimal = true;
-        ++i;
-        while (IsDigit(at(i))) ++i;
+      if (at(quote + 1) == '\'') {  // a doubled quote stands for one
+        token.doubledQuote = true;
+        i = quote + 2;
+        continue;
       }
-      if ((at(i) == 'e' || at(i) == 'E') &&
-          (IsDigit(at(i + 1)) || ((at(i + 1) == '+' || at(i + 1) == '-') && IsDigit(at(i + 2))))) {
-        decimal = true;
-        i += 2;
-        while (IsDigit(at(i))) ++i;
-      }
-      if (IsNameStart(at(i))) Fail(text, start, "malformed number", text.substr(start, i - start + 1));
-      token.kind = decimal ? TokenKind::kDecimal : TokenKind::kInteger;
-    } else if (c == '@' || c == ':') {
-      ++i;
-      if (c == '@' && at(i) == '@') ++i;
-      if (!IsNameStart(at(i)) || at(i) == '#') Fail(text, start, "a name must follow", text.substr(start, 1));
-      while (IsNamePart(at(i))) ++i;
-      token.kind = c == '@' ? TokenKind::kVariable : TokenKind::kHostParameter;
-    } else if (IsNameStart(c)) {
-      while (IsNamePart(at(i))) ++i;
-      token.kind = TokenKind::kIdentifier;
-      token.reserved = IsReservedWord(text.substr(start, i - start));
-    } else {
-      // Two-character operators: <= >= <> != !< !>
-      token.kind = TokenKind::kSymbol;
-      const unsigned char next = at(i + 1);
-      const bool matched = ((c == '<' || c == '>') && next == '=') || (c == '<' && next == '>') ||
-                           (c == '!' && (next == '=' || next == '<' || next == '>'));
-      if (matched) {
-        i += 2;
-      } else {
-        static constexpr std::string_view kOne = "=<>+-*/%(),.;";
-        if (kOne.find(static_cast<char>(c)) == std::string_view::npos) {
-          Fail(text, start, "unexpected character", text.substr(start, 1));
-        }
-        ++i;
-      }
+      i = quote + 1;
+      closed = true;
+      break;
     }
-    token.text = text.substr(start, i - start);
-    tokens.push_back(std::move(token));
+    if (!closed) Fail(text, start, "unterminated string", text.substr(start, 20));
+    token.kind = TokenKind::kString;
+  } else if (c == '[' || c == '"') {
+    const char close = c == '[' ? ']' : '"';
+    const std::size_t end = text.find(close, i + 1);
+    if (end == std::string_view::npos) Fail(text, start, "unterminated quoted name", text.substr(start, 20));
+    if (end == i + 1) Fail(text, start, "empty quoted name", text.substr(start, 2));
+    token.kind = TokenKind::kQuotedIdentifier;
+    i = end + 1;
+  } else if (IsDigit(c) || (c == '.' && IsDigit(at(i + 1)))) {
+    bool decimal = false;
+    while (IsDigit(at(i))) ++i;
+    if (at(i) == '.') {
+      decimal = true;
+      ++i;
+      while (IsDigit(at(i))) ++i;
+    }
+    if ((at(i) == 'e' || at(i) == 'E') &&
+        (IsDigit(at(i + 1)) || ((at(i + 1) == '+' || at(i + 1) == '-') && IsDigit(at(i + 2))))) {
+      decimal = true;
+      i += 2;
+      while (IsDigit(at(i))) ++i;
+    }
+    if (IsNameStart(at(i))) Fail(text, start, "malformed number", text.substr(start, i - start + 1));
+    token.kind = decimal ? TokenKind::kDecimal : TokenKind::kInteger;
+  } else if (c == '@' || c == ':') {
+    ++i;
+    if (c == '@' && at(i) == '@') ++i;
+    if (!IsNameStart(at(i)) || at(i) == '#') Fail(text, start, "a name must follow", text.substr(start, 1));
+    while (IsNamePart(at(i))) ++i;
+    token.kind = c == '@' ? TokenKind::kVariable : TokenKind::kHostParameter;
+  } else if (IsNameStart(c)) {
+    while (IsNamePart(at(i))) ++i;
+    token.kind = TokenKind::kIdentifier;
+  } else {
+    // Two-character operators: <= >= <> != !< !>
+    token.kind = TokenKind::kSymbol;
+    const unsigned char next = at(i + 1);
+    const bool matched = ((c == '<' || c == '>') && next == '=') || (c == '<' && next == '>') ||
+                         (c == '!' && (next == '=' || next == '<' || next == '>'));
+    if (matched) {
+      i += 2;
+    } else {
+      static constexpr std::string_view kOne = "=<>+-*/%(),.;";
+      if (kOne.find(static_cast<char>(c)) == std::string_view::npos) {
+        Fail(text, start, "unexpected character", text.substr(start, 1));
+      }
+      ++i;
+    }
   }
-  Token end;
-  end.offset = n;
-  tokens.push_back(end);
+  token.text = text.substr(start, i - start);
+  position = i;
+  return token;
+}
+
+std::string_view StringBody(std::string_view tokenText) {
+  const std::size_t open = tokenText.front() == '\'' ? 1 : 2;
+  return tokenText.substr(open, tokenText.size() - open - 1);
+}
+
+std::string StringValue(std::string_view tokenText) {
+  const std::string_view body = StringBody(tokenText);
+  std::string value;
+  value.reserve(body.size());
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    value += body[k];
+    if (body[k] == '\'') ++k;  // the second quote of a doubled one
+  }
+  return value;
+}
+
+std::vector<Token> Tokenize(std::string_view text) {
+  std::vector<Token> tokens;
+  tokens.reserve(text.size() / 4 + 4);
+  std::size_t i = 0;
+  while (true) {
+    const RawToken raw = NextToken(text, i);
+    Token token;
+    token.kind = raw.kind;
+    token.text = raw.text;
+    token.offset = raw.offset;
+    switch (raw.kind) {
+      case TokenKind::kString:
+        token.value = raw.doubledQuote ? StringValue(raw.text) : std::string(StringBody(raw.text));
+        break;
+      case TokenKind::kQuotedIdentifier: token.value = std::string(raw.text.substr(1, raw.text.size() - 2)); break;
+      case TokenKind::kIdentifier: token.reserved = IsReservedWord(raw.text); break;
+      default: break;
+    }
+    tokens.push_back(std::move(token));
+    if (raw.kind == TokenKind::kEnd) break;
+  }
   return tokens;
 }
 

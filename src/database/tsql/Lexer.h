@@ -38,6 +38,22 @@ struct Token {
 /// an unterminated string or an unterminated quoted name.
 std::vector<Token> Tokenize(std::string_view text);
 
+/// One token as it stands in the text, before strings and names are unquoted.
+struct RawToken {
+  TokenKind kind = TokenKind::kEnd;
+  std::string_view text;     ///< as written, quotes included
+  std::size_t offset = 0;    ///< byte offset in the source
+  bool doubledQuote = false;  ///< a string with '' in it: its value is not its body as written
+};
+
+/// The token at or after byte `i` (blanks and comments skipped), moving i past it; kEnd at the end.
+/// Tokenize reads the text with it; raises the same errors.
+RawToken NextToken(std::string_view text, std::size_t& i);
+/// A string token's text between its quotes (N'..' or '..'), doubled quotes still doubled.
+std::string_view StringBody(std::string_view tokenText);
+/// A string token's value: its body with doubled quotes undoubled.
+std::string StringValue(std::string_view tokenText);
+
 /// The 1-based character position of a byte offset (UTF-8 continuation bytes do not count).
 std::size_t CharacterPosition(std::string_view text, std::size_t byteOffset);
 

@@ -692,16 +692,13 @@ class Parser {
 
 }  // namespace
 
-std::vector<StmtPtr> ParseBatch(std::string_view text) { return ParseBatch(text, Tokenize(text)); }
-
-std::vector<StmtPtr> ParseBatch(std::string_view text, const std::vector<Token>& tokens) {
+std::vector<StmtPtr> ParseBatch(std::string_view text) {
+  const std::vector<Token> tokens = Tokenize(text);
   return Parser(text, tokens).Batch();
 }
 
-StmtPtr ParseStatement(std::string_view text) { return ParseStatement(text, Tokenize(text)); }
-
-StmtPtr ParseStatement(std::string_view text, const std::vector<Token>& tokens) {
-  auto statements = ParseBatch(text, tokens);
+StmtPtr ParseStatement(std::string_view text) {
+  auto statements = ParseBatch(text);
   if (statements.empty()) throw SqlError("no statement", 1, "");
   if (statements.size() > 1) {
     throw SqlError("one statement expected", CharacterPosition(text, statements[1]->pos), "");

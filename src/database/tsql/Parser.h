@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "database/tsql/Ast.h"
-#include "database/tsql/Lexer.h"
 
 namespace db::tsql {
 
@@ -12,11 +11,8 @@ namespace db::tsql {
 /// position and offending token, for anything outside the subset.
 std::vector<StmtPtr> ParseBatch(std::string_view text);
 
-/// The same over the text's tokens, as Tokenize gave them.
-std::vector<StmtPtr> ParseBatch(std::string_view text, const std::vector<Token>& tokens);
-
 /// The one statement of the text; SqlError when there is none or more than one.
 StmtPtr ParseStatement(std::string_view text);
-StmtPtr ParseStatement(std::string_view text, const std::vector<Token>& tokens);
+
 
 }  // namespace db::tsql
