@@ -43,6 +43,10 @@ void TFrmMzCheck::BindEvents() {
   dxBarButton2->OnClick = [this](vcl::TObject* sender) { dxBarButton2Click(sender); };
   BtnSave->OnClick = [this](vcl::TObject* sender) { BtnSaveClick(sender); };
   BtnCheck->OnClick = [this](vcl::TObject* sender) { BtnCheckClick(sender); };
+  BtnDel->OnClick = [this](vcl::TObject* sender) { BtnDelClick(sender); };
+  BtnClear->OnClick = [this](vcl::TObject* sender) { BtnClearClick(sender); };
+  BtnUp->OnClick = [this](vcl::TObject* sender) { BtnUpClick(sender); };
+  BtnTwoUp->OnClick = [this](vcl::TObject* sender) { BtnTwoUpClick(sender); };
 
   using std::placeholders::_6;
   for (dx::TdxTreeListControl* list :

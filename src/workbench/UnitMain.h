@@ -192,6 +192,14 @@ class TFrmMzCheck : public vcl::TForm {
   void BtnSaveClick(vcl::TObject* sender);
   /// "二级审核(&C)": commits the second-level audit of the changed claims (AuditCommitHandlers.cpp).
   void BtnCheckClick(vcl::TObject* sender);
+  /// "单笔删除(&D)" on page one: deletes the focused claim (SingleClaimHandlers.cpp).
+  void BtnDelClick(vcl::TObject* sender);
+  /// "单笔删除(&D)" on page two: deletes the focused claim (SingleClaimHandlers.cpp).
+  void BtnClearClick(vcl::TObject* sender);
+  /// "单笔数据上传(&U)" on page one: flags the focused claim and its bill for upload.
+  void BtnUpClick(vcl::TObject* sender);
+  /// "单笔数据上传(&U)" on page two: flags the focused claim and its bill for upload.
+  void BtnTwoUpClick(vcl::TObject* sender);
 
   // Cell painting and side captions (CellPainting.cpp, SideCaptions.cpp).
   /// Claim lists and history grid: stripes, the host's colours of audited claims, the focus colour.

@@ -1,0 +1,192 @@
+#include "workbench/SingleClaimCommands.h"
+
+#include <cstddef>
+
+#include "host/SqlLiteral.h"
+#include "platform/vcl/SysUtils.h"
+#include "workbench/AuditCommit.h"
+
+namespace {
+
+constexpr const char* kDeleteQuestion = "您确认要删除当前记录吗？";
+constexpr const char* kDeleteSuccess = "删除成功！";
+constexpr const char* kDeleteFailure = "删除失败！";
+constexpr const char* kUploadQuestion = "您确认要上传此行数据吗？";
+constexpr const char* kUploadSuccess = "数据上传成功";
+constexpr const char* kUploadFailure = "数据上传失败";
+
+/// The text of the node's cell in the list's column <list>_<field>.
+const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
+  const std::string name = list.Name() + "_" + field;
+  const dx::TdxTreeListColumn* column = list.ColumnByName(name);
+  if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
+  return node.Values(column->Index());
+}
+
+const dx::TdxTreeListNode& Focused(const dx::TdxTreeList& list) {
+  const dx::TdxTreeListNode* node = list.FocusedNode();
+  if (node == nullptr) throw vcl::EInvalidOperation("no row is focused in " + list.Name());
+  return *node;
+}
+
+/// A code between the quotes the statement writes itself.
+std::string Code(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
+  return host::EscapeQuotes(Cell(list, node, field));
+}
+
+/// A whole number carried bare, as the list holds it.
+std::string Bare(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
+  return host::SqlInteger(Cell(list, node, field));
+}
+
+/// A whole number converted and written back in decimal.
+std::string Decimal(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
+  return std::to_string(vcl::StrToInt(Cell(list, node, field)));
+}
+
+/// An amount carried bare in the list's own text form, which must be a plain decimal number.
+std::string PlainAmount(const std::string& text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++digits;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || i != text.size()) throw vcl::EConvertError("'" + text + "' is not a valid amount");
+  return text;
+}
+
+void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
+void Proc(host::DataCtl& data, std::string sql) { data.ExecProc(sql); }
+
+/// BeginTran, the statements, CommitTran; any failure rolls back and shows the failure text.
+/// Returns whether the transaction was committed.
+template <class Statements>
+bool Transact(SingleClaimWindow& w, const char* failure, Statements&& statements) {
+  try {
+    w.data.BeginTran();
+    statements();
+    w.data.CommitTran();
+    return true;
+  } catch (...) {
+    // A rollback that fails as well changes nothing about what the auditor must be told.
+    try {
+      w.data.RollbackTran();
+    } catch (...) {
+    }
+    w.funcs.Alert(failure);
+    return false;
+  }
+}
+
+/// After the commit the data is stored: a failing reload must not be reported as a failed command.
+void Committed(SingleClaimWindow& w, const char* success, bool billDeleted, bool reload) {
+  try {
+    w.funcs.ShowHint(success);
+    if (reload && w.afterDelete) w.afterDelete(billDeleted);
+  } catch (...) {
+    w.funcs.Alert(kReloadFailedText);
+  }
+}
+
+/// The claim key and amount as the first-level delete writes them.
+struct FirstLevelClaim {
+  std::string org, card, idNo, diagNo, area;
+  double freeFee = 0;
+};
+
+}  // namespace
+
+std::string AreaFeeUpdate(const std::string& mzTcFlag, const std::string& areaCode, double freeFee) {
+  const char* ending = nullptr;
+  if (mzTcFlag == "1") ending = "',1,6)";
+  if (mzTcFlag == "2") ending = "',1,8)";
+  if (mzTcFlag == "3") ending = "',1,10)";
+  if (mzTcFlag == "4") ending = "',1,12)";
+  if (ending == nullptr) return {};
+  return "update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-" + vcl::FloatToStr(freeFee) +
+         " where AreaCode=substring('" + host::EscapeQuotes(areaCode) + ending;
+}
+
+void DeleteFirstLevelClaim(SingleClaimWindow& w) {
+  if (w.claims.Count() == 0) return;
+  if (w.funcs.Confirm(kDeleteQuestion) == 0) return;
+
+  // The claim is read before the transaction; a row that cannot be read sends nothing.
+  FirstLevelClaim c;
+  try {
+    const dx::TdxTreeListNode& row = Focused(w.claims);
+    c.org = Code(w.claims, row, "OrgCode");
+    c.card = Code(w.claims, row, "CoopMedCode");
+    c.idNo = Bare(w.claims, row, "IDNo");
+    c.diagNo = Bare(w.claims, row, "DiagNo");
+    c.freeFee = vcl::StrToFloat(Cell(w.claims, row, "FreeFee"));
+    c.area = Cell(w.claims, row, "AreaCode");
+  } catch (...) {
+    w.funcs.Alert(kDeleteFailure);
+    return;
+  }
+  const bool last = w.claims.Count() == 1;
+  const std::string key = "where orgcode='" + c.org + "' and coopmedcode='" + c.card + "' and idNo =" + c.idNo +
+                          " and DiagNo=" + c.diagNo;
+
+  const bool stored = Transact(w, kDeleteFailure, [&] {
+    Exec(w.data, "delete from o_CbMzTcGrDjZb " + key);
+    Exec(w.data, "delete from o_cbMzbxdj " + key);
+    if (last) {
+      const dx::TdxTreeListNode& bill = Focused(w.bills);
+      Proc(w.data, "delete from o_CbMzZdb where BillCode='" + Code(w.bills, bill, "BillCode") +
+                       "' and BillNo=" + Bare(w.bills, bill, "BillNo") + " ");
+    }
+    const std::string area = AreaFeeUpdate(w.mzTcFlag, c.area, c.freeFee);
+    if (!area.empty()) Exec(w.data, area);
+  });
+  if (stored) Committed(w, kDeleteSuccess, last, true);
+}
+
+void DeleteSecondLevelClaim(SingleClaimWindow& w) {
+  if (w.claims.Count() == 0) return;
+  if (w.funcs.Confirm(kDeleteQuestion) == 0) return;
+
+  const bool last = w.claims.Count() == 1;
+  const bool stored = Transact(w, kDeleteFailure, [&] {
+    if (last) {
+      // Pro_MzCheck '7' takes the bill with its claims and fee items and credits the households.
+      const dx::TdxTreeListNode& bill = Focused(w.bills);
+      Proc(w.data, "Pro_MzCheck '7','" + Code(w.bills, bill, "BillCode") + "'," + Bare(w.bills, bill, "BillNo") +
+                       " ");
+      return;
+    }
+    const dx::TdxTreeListNode& row = Focused(w.claims);
+    const std::string card = Code(w.claims, row, "CoopMedCode");
+    Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card + "' and IDNo=" + Bare(w.claims, row, "IDNo") +
+                     " and OrgCode='" + Code(w.claims, row, "OrgCode") +
+                     "' and DiagNo=" + Bare(w.claims, row, "DiagNo"));
+    Exec(w.data, "update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + " +
+                     PlainAmount(Cell(w.claims, row, "FreeFee")) + " where coopmedcode='" + card + "'");
+  });
+  if (stored) Committed(w, kDeleteSuccess, last, true);
+}
+
+void UploadClaim(SingleClaimWindow& w, int page) {
+  if (w.claims.Count() == 0) return;
+  if (w.funcs.Confirm(kUploadQuestion) == 0) return;
+
+  const bool stored = Transact(w, kUploadFailure, [&] {
+    const dx::TdxTreeListNode& row = Focused(w.claims);
+    Exec(w.data, "update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='" + Code(w.claims, row, "CoopMedCode") +
+                     "' and IDNo=" + Decimal(w.claims, row, "IDNo") + " and OrgCode='" +
+                     Code(w.claims, row, "OrgCode") + "' and DiagNo=" + Decimal(w.claims, row, "DiagNo"));
+    const dx::TdxTreeListNode& bill = Focused(w.bills);
+    Exec(w.data, std::string(page == 1 ? "update o_cbmzzdb set If_Modified = '1' where BillCode='"
+                                       : "update o_cbmzzdb set If_Modified = '1' where  BillCode='") +
+                     Code(w.bills, bill, "BillCode") + "' and BillNo=" + Decimal(w.bills, bill, "BillNo") + " ");
+  });
+  if (stored) Committed(w, kUploadSuccess, false, false);
+}

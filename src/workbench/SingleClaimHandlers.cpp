@@ -1,0 +1,49 @@
+// The single-claim buttons of both audit pages: each hands its page's lists to the command and
+// reloads what a delete changed.
+#include "workbench/ModuleParams.h"
+#include "workbench/SingleClaimCommands.h"
+#include "workbench/UnitMain.h"
+
+void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
+  TModuleParams& params = ModuleParams();
+  SingleClaimWindow window{*DTLCheckOne, *TLstXzqh, *params.FuncStorage, *params.DataCtl, params.MzTcFlag,
+                           [this](bool billDeleted) {
+                             LoadBillList(DTLYljg, kPendingBills);
+                             DTLCheckTwo->Clear();
+                             if (billDeleted) {
+                               LoadBillList(TLstXzqh, kPendingBills);
+                               DTLCheckOne->Clear();
+                             } else {
+                               TLstXzqhChangeNode(TLstXzqh, nullptr, TLstXzqh->FocusedNode());
+                             }
+                           }};
+  DeleteFirstLevelClaim(window);
+}
+
+void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
+  TModuleParams& params = ModuleParams();
+  SingleClaimWindow window{*DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag,
+                           [this](bool billDeleted) {
+                             LoadBillList(TLstXzqh, kPendingBills);
+                             DTLCheckOne->Clear();
+                             if (billDeleted) {
+                               LoadBillList(DTLYljg, kPendingBills);
+                               DTLCheckTwo->Clear();
+                             } else {
+                               DTLYljgChangeNode(DTLYljg, nullptr, DTLYljg->FocusedNode());
+                             }
+                           }};
+  DeleteSecondLevelClaim(window);
+}
+
+void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
+  TModuleParams& params = ModuleParams();
+  SingleClaimWindow window{*DTLCheckOne, *TLstXzqh, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}};
+  UploadClaim(window, 1);
+}
+
+void TFrmMzCheck::BtnTwoUpClick(vcl::TObject*) {
+  TModuleParams& params = ModuleParams();
+  SingleClaimWindow window{*DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}};
+  UploadClaim(window, 2);
+}
