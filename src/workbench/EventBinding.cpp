@@ -47,6 +47,13 @@ void TFrmMzCheck::BindEvents() {
   BtnClear->OnClick = [this](vcl::TObject* sender) { BtnClearClick(sender); };
   BtnUp->OnClick = [this](vcl::TObject* sender) { BtnUpClick(sender); };
   BtnTwoUp->OnClick = [this](vcl::TObject* sender) { BtnTwoUpClick(sender); };
+  MenuItem3->OnClick = [this](vcl::TObject* sender) { MenuItem3Click(sender); };
+  N2->OnClick = [this](vcl::TObject* sender) { N2Click(sender); };
+  N4->OnClick = [this](vcl::TObject* sender) { N4Click(sender); };
+  MenuItem2->OnClick = [this](vcl::TObject* sender) { MenuItem2Click(sender); };
+  N3->OnClick = [this](vcl::TObject* sender) { N3Click(sender); };
+  N5->OnClick = [this](vcl::TObject* sender) { N5Click(sender); };
+  MenuItem1->OnClick = [this](vcl::TObject* sender) { MenuItem1Click(sender); };
 
   using std::placeholders::_6;
   for (dx::TdxTreeListControl* list :

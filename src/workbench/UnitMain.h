@@ -201,6 +201,18 @@ class TFrmMzCheck : public vcl::TForm {
   /// "单笔数据上传(&U)" on page two: flags the focused claim and its bill for upload.
   void BtnTwoUpClick(vcl::TObject* sender);
 
+  // Whole-bill commands of the bill lists' popup menus (BillCommandHandlers.cpp).
+  /// PMOne "整批退单" / "整批删除" / "整批数据上传" on the bill focused in TLstXzqh.
+  void MenuItem3Click(vcl::TObject* sender);
+  void N2Click(vcl::TObject* sender);
+  void N4Click(vcl::TObject* sender);
+  /// PMTwo "整批退单" / "整批删除" / "整批数据上传" on the bill focused in DTLYljg.
+  void MenuItem2Click(vcl::TObject* sender);
+  void N3Click(vcl::TObject* sender);
+  void N5Click(vcl::TObject* sender);
+  /// PMHos "整批退单" on the bill focused in DTLYlfwdw.
+  void MenuItem1Click(vcl::TObject* sender);
+
   // Cell painting and side captions (CellPainting.cpp, SideCaptions.cpp).
   /// Claim lists and history grid: stripes, the host's colours of audited claims, the focus colour.
   void DTLCheckOneCustomDrawCell(vcl::TObject* sender, dx::TdxTreeListNode* node,
@@ -277,6 +289,8 @@ class TFrmMzCheck : public vcl::TForm {
   void CalcTotal(int listNo);
   /// The claim list the popup commands act on (PopupListNo), with its page number; null when none.
   dx::TdxTreeList* PopupList(int& listNo) const;
+  /// Runs a whole-bill command on the bill list of page 1, 2 or 3; `reloads` for returns and deletes.
+  void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
 
   std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
   bool uploadsLocked_ = false;  // set by the show step when the connection style has no upload

@@ -1,0 +1,80 @@
+#include "workbench/BillCommands.h"
+
+#include "host/SqlLiteral.h"
+#include "platform/vcl/SysUtils.h"
+#include "workbench/AuditCommit.h"
+
+namespace {
+
+constexpr const char* kReturnQuestion = "您确认要对这批记录进行退单操作吗？";
+constexpr const char* kDeleteQuestion = "您确认删除这批记录吗？";
+
+const std::string& FocusedCell(const dx::TdxTreeList& bills, const std::string& column) {
+  const dx::TdxTreeListNode* bill = bills.FocusedNode();
+  if (bill == nullptr) throw vcl::EInvalidOperation("no bill is focused in " + bills.Name());
+  const dx::TdxTreeListColumn* found = bills.ColumnByName(column);
+  if (found == nullptr) throw vcl::EListError("list " + bills.Name() + " has no column " + column);
+  return bill->Values(found->Index());
+}
+
+void Send(const BillCommand& command, BillCommandWindow& w) {
+  w.data.BeginTran();
+  std::string sql =
+      BillCommandSql(command, FocusedCell(w.bills, w.codeColumn), FocusedCell(w.bills, w.noColumn));
+  if (command.isCall) {
+    w.data.ExecProc(sql);
+  } else {
+    w.data.ExecSql(sql);
+  }
+  w.data.CommitTran();
+}
+
+}  // namespace
+
+const BillCommand kFirstLevelReturn{kReturnQuestion, "Pro_MzCheck '4',", ",", true,
+                                    "退单成功！",    "退单失败！"};
+const BillCommand kSecondLevelReturn{kReturnQuestion, "Pro_MzCheck '5',", ",", true,
+                                     "退单成功！",    "退单失败！"};
+const BillCommand kBillDelete{kDeleteQuestion, "Pro_MzCheck '7',", ",", true, "删除成功！", "删除失败！"};
+const BillCommand kBillUpload{"您确认要上传此批数据吗？",
+                              "update o_cbmzzdb set If_Modified = '1' where BillCode=",
+                              " and BillNo=",
+                              false,
+                              "数据上传成功！",
+                              "数据上传失败！"};
+const BillCommand kHistoryReturn{kReturnQuestion, "Pro_MzTcCheck '6',", ",", true,
+                                 "退单成功！",    "退单失败！"};
+
+std::string BillCommandSql(const BillCommand& command, const std::string& billCode,
+                           const std::string& billNo) {
+  return std::string(command.head) + host::QuotedStr(billCode) + command.separator +
+         host::SqlInteger(billNo) + " ";
+}
+
+void RunBillCommand(const BillCommand& command, BillCommandWindow& w) {
+  if (w.guard.Count() == 0) return;
+  if (w.funcs.Confirm(command.question) == 0) return;
+
+  try {
+    Send(command, w);
+  } catch (...) {
+    // The procedure's refusal or any failure before the commit: nothing is stored. A rollback that
+    // fails as well changes nothing about what the auditor must be told.
+    try {
+      w.data.RollbackTran();
+    } catch (...) {
+    }
+    w.funcs.Alert(command.failureText);
+    return;
+  }
+
+  // From here the bill is changed for good: a failing reload must not be reported as a failure.
+  bool reloaded = true;
+  try {
+    if (w.reload) w.reload();
+  } catch (...) {
+    reloaded = false;
+  }
+  w.funcs.ShowHint(command.successText);
+  if (!reloaded) w.funcs.Alert(kReloadFailedText);
+}
