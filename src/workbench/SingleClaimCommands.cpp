@@ -16,7 +16,8 @@ constexpr const char* kUploadSuccess = "数据上传成功";
 constexpr const char* kUploadFailure = "数据上传失败";
 
 /// The text of the node's cell in the list's column <list>_<field>.
-const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
+const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node,
+                        const std::string& field) {
   const std::string name = list.Name() + "_" + field;
   const dx::TdxTreeListColumn* column = list.ColumnByName(name);
   if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
@@ -133,8 +134,8 @@ void DeleteFirstLevelClaim(SingleClaimWindow& w) {
     return;
   }
   const bool last = w.claims.Count() == 1;
-  const std::string key = "where orgcode='" + c.org + "' and coopmedcode='" + c.card + "' and idNo =" + c.idNo +
-                          " and DiagNo=" + c.diagNo;
+  const std::string key = "where orgcode='" + c.org + "' and coopmedcode='" + c.card +
+                          "' and idNo =" + c.idNo + " and DiagNo=" + c.diagNo;
 
   const bool stored = Transact(w, kDeleteFailure, [&] {
     Exec(w.data, "delete from o_CbMzTcGrDjZb " + key);
@@ -159,15 +160,15 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
     if (last) {
       // Pro_MzCheck '7' takes the bill with its claims and fee items and credits the households.
       const dx::TdxTreeListNode& bill = Focused(w.bills);
-      Proc(w.data, "Pro_MzCheck '7','" + Code(w.bills, bill, "BillCode") + "'," + Bare(w.bills, bill, "BillNo") +
-                       " ");
+      Proc(w.data, "Pro_MzCheck '7','" + Code(w.bills, bill, "BillCode") + "'," +
+                       Bare(w.bills, bill, "BillNo") + " ");
       return;
     }
     const dx::TdxTreeListNode& row = Focused(w.claims);
     const std::string card = Code(w.claims, row, "CoopMedCode");
-    Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card + "' and IDNo=" + Bare(w.claims, row, "IDNo") +
-                     " and OrgCode='" + Code(w.claims, row, "OrgCode") +
-                     "' and DiagNo=" + Bare(w.claims, row, "DiagNo"));
+    Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card +
+                     "' and IDNo=" + Bare(w.claims, row, "IDNo") + " and OrgCode='" +
+                     Code(w.claims, row, "OrgCode") + "' and DiagNo=" + Bare(w.claims, row, "DiagNo"));
     Exec(w.data, "update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + " +
                      PlainAmount(Cell(w.claims, row, "FreeFee")) + " where coopmedcode='" + card + "'");
   });
@@ -180,13 +181,15 @@ void UploadClaim(SingleClaimWindow& w, int page) {
 
   const bool stored = Transact(w, kUploadFailure, [&] {
     const dx::TdxTreeListNode& row = Focused(w.claims);
-    Exec(w.data, "update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='" + Code(w.claims, row, "CoopMedCode") +
-                     "' and IDNo=" + Decimal(w.claims, row, "IDNo") + " and OrgCode='" +
-                     Code(w.claims, row, "OrgCode") + "' and DiagNo=" + Decimal(w.claims, row, "DiagNo"));
+    Exec(w.data, "update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='" +
+                     Code(w.claims, row, "CoopMedCode") + "' and IDNo=" + Decimal(w.claims, row, "IDNo") +
+                     " and OrgCode='" + Code(w.claims, row, "OrgCode") +
+                     "' and DiagNo=" + Decimal(w.claims, row, "DiagNo"));
     const dx::TdxTreeListNode& bill = Focused(w.bills);
     Exec(w.data, std::string(page == 1 ? "update o_cbmzzdb set If_Modified = '1' where BillCode='"
                                        : "update o_cbmzzdb set If_Modified = '1' where  BillCode='") +
-                     Code(w.bills, bill, "BillCode") + "' and BillNo=" + Decimal(w.bills, bill, "BillNo") + " ");
+                     Code(w.bills, bill, "BillCode") + "' and BillNo=" + Decimal(w.bills, bill, "BillNo") +
+                     " ");
   });
   if (stored) Committed(w, kUploadSuccess, false, false);
 }

@@ -6,7 +6,11 @@
 
 void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckOne, *TLstXzqh, *params.FuncStorage, *params.DataCtl, params.MzTcFlag,
+  SingleClaimWindow window{*DTLCheckOne,
+                           *TLstXzqh,
+                           *params.FuncStorage,
+                           *params.DataCtl,
+                           params.MzTcFlag,
                            [this](bool billDeleted) {
                              LoadBillList(DTLYljg, kPendingBills);
                              DTLCheckTwo->Clear();
@@ -22,7 +26,11 @@ void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
 
 void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag,
+  SingleClaimWindow window{*DTLCheckTwo,
+                           *DTLYljg,
+                           *params.FuncStorage,
+                           *params.DataCtl,
+                           params.MzTcFlag,
                            [this](bool billDeleted) {
                              LoadBillList(TLstXzqh, kPendingBills);
                              DTLCheckOne->Clear();
@@ -38,7 +46,8 @@ void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
 
 void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckOne, *TLstXzqh, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}};
+  SingleClaimWindow window{*DTLCheckOne,    *TLstXzqh,       *params.FuncStorage,
+                           *params.DataCtl, params.MzTcFlag, {}};
   UploadClaim(window, 1);
 }
 

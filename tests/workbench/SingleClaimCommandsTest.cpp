@@ -1,21 +1,33 @@
 // The single-claim delete and upload commands: the statements they send, in order, as the recording
-// host receives them, on small lists built by hand with the workbench's column names.
+// host receives them, on small lists built by hand with the workbench's column names; then the
+// buttons of the window on a demo database, driven through user actions, and the rows afterwards.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "database/LoginContext.h"
+#include "database/sqlite/SqliteConnection.h"
+#include "database/support/DemoDatabase.h"
+#include "database/support/FaultingDataCtl.h"
 #include "host/support/RecordingHost.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/SingleClaimCommands.h"
+#include "workbench/UnitMain.h"
+#include "workbench/support/Workbench.h"
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 struct Claim {
   std::string org, card, idNo, diagNo, freeFee, area;
@@ -83,7 +95,8 @@ TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
   const std::string deletes[] = {
       "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='1001' and coopmedcode='410721000002' and "
       "idNo =2 and DiagNo=12",
-      "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='1001' and coopmedcode='410721000002' and idNo =2 "
+      "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='1001' and coopmedcode='410721000002' and idNo "
+      "=2 "
       "and DiagNo=12"};
   const std::string area =
       "DataCtl.ExecSql update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-17.2 where "
@@ -108,34 +121,37 @@ TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
 TEST(SingleClaimDelete, FirstLevelLastClaimTakesTheHeaderThroughExecProcAndAZeroAmountStillCharges) {
   SingleFixture f(1, {{"O'1", "4107'21", " 3", "4 ", "0", "41'0721"}});
   f.DeleteOne();
-  EXPECT_THAT(f.host.log.Trace(),
-              ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
-                          "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='O''1' and "
-                          "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
-                          "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='O''1' and "
-                          "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
-                          "DataCtl.ExecProc delete from o_CbMzZdb where BillCode='10''01' and BillNo=7 ",
-                          "DataCtl.ExecSql update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-0 where "
-                          "AreaCode=substring('41''0721',1,6)",
-                          "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
+  EXPECT_THAT(
+      f.host.log.Trace(),
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
+                  "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='O''1' and "
+                  "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
+                  "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='O''1' and "
+                  "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
+                  "DataCtl.ExecProc delete from o_CbMzZdb where BillCode='10''01' and BillNo=7 ",
+                  "DataCtl.ExecSql update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-0 where "
+                  "AreaCode=substring('41''0721',1,6)",
+                  "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
 TEST(SingleClaimDelete, SecondLevelCreditsTheHouseholdOrRunsTheBillProcedureForTheLastClaim) {
   SingleFixture several(2, {kFirst, kSecond});
   several.DeleteTwo();
-  EXPECT_THAT(several.host.log.Trace(),
-              ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
-                          "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
-                          "and OrgCode='1001' and DiagNo=12",
-                          "DataCtl.ExecSql update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + 17.20 "
-                          "where coopmedcode='410721000002'",
-                          "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"));
+  EXPECT_THAT(
+      several.host.log.Trace(),
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
+                  "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
+                  "and OrgCode='1001' and DiagNo=12",
+                  "DataCtl.ExecSql update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + 17.20 "
+                  "where coopmedcode='410721000002'",
+                  "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"));
 
   SingleFixture last(2, {kFirst}, "12");
   last.DeleteTwo();
-  EXPECT_THAT(last.host.log.Trace(),
-              ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", "DataCtl.ExecProc Pro_MzCheck '7','10''01',12 ",
-                          "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
+  EXPECT_THAT(
+      last.host.log.Trace(),
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", "DataCtl.ExecProc Pro_MzCheck '7','10''01',12 ",
+                  "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
 TEST(SingleClaimUpload, FlagsClaimAndBillWithOneBlankOnPageOneAndTwoOnPageTwo) {
@@ -143,13 +159,14 @@ TEST(SingleClaimUpload, FlagsClaimAndBillWithOneBlankOnPageOneAndTwoOnPageTwo) {
     SCOPED_TRACE(page);
     SingleFixture f(page, {kFirst, {"10'02", "41'07", "02", "+9", "5", ""}}, "07");
     f.Upload(page);
-    EXPECT_THAT(f.host.log.Trace(),
-                ElementsAre(kUploadQuestion, "DataCtl.BeginTran",
-                            "DataCtl.ExecSql update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='41''07' "
-                            "and IDNo=2 and OrgCode='10''02' and DiagNo=9",
-                            std::string("DataCtl.ExecSql update o_cbmzzdb set If_Modified = '1' where") +
-                                (page == 1 ? " " : "  ") + "BillCode='10''01' and BillNo=7 ",
-                            "DataCtl.CommitTran", "FuncStorage.ShowHint 数据上传成功"));
+    EXPECT_THAT(
+        f.host.log.Trace(),
+        ElementsAre(kUploadQuestion, "DataCtl.BeginTran",
+                    "DataCtl.ExecSql update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='41''07' "
+                    "and IDNo=2 and OrgCode='10''02' and DiagNo=9",
+                    std::string("DataCtl.ExecSql update o_cbmzzdb set If_Modified = '1' where") +
+                        (page == 1 ? " " : "  ") + "BillCode='10''01' and BillNo=7 ",
+                    "DataCtl.CommitTran", "FuncStorage.ShowHint 数据上传成功"));
   }
 }
 
@@ -197,14 +214,16 @@ TEST(SingleClaimCommands, ValuesThatAreNotNumbersSendNoStatementWithThem) {
   for (const std::string amount : {"1,5", "1 ", "0) or (1", "", "-"}) {
     SingleFixture f(2, {kFirst, {"1001", "4107", "1", "11", amount, ""}});
     f.DeleteTwo();
-    EXPECT_THAT(f.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
-                                                     "DataCtl.RollbackTran", "FuncStorage.Alert"))
+    EXPECT_THAT(f.host.log.Operations(),
+                ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
+                            "DataCtl.RollbackTran", "FuncStorage.Alert"))
         << amount;
   }
   SingleFixture up(1, {kFirst}, "7x");
   up.Upload(1);
-  EXPECT_THAT(up.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
-                                                    "DataCtl.RollbackTran", "FuncStorage.Alert"));
+  EXPECT_THAT(up.host.log.Operations(),
+              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
+                          "DataCtl.RollbackTran", "FuncStorage.Alert"));
 }
 
 TEST(SingleClaimCommands, AReloadFailingAfterTheCommitIsNotReportedAsAFailedDelete) {
@@ -217,6 +236,214 @@ TEST(SingleClaimCommands, AReloadFailingAfterTheCommitIsNotReportedAsAFailedDele
   EXPECT_THAT(std::vector<std::string>(ops.end() - 4, ops.end()),
               ElementsAre("DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim",
                           std::string("FuncStorage.Alert ") + kReloadFailedText));
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+/// The workbench of the demo administrator over a fresh demo copy, behind a DataCtl that can fail
+/// its k-th call; the other host objects record. MzTcFlag is the login context's unless given.
+class DemoBench {
+ public:
+  explicit DemoBench(const std::string& mzTcFlag = "") {
+    ole::RegisterProgId(host::kDataCtlProgId, [d = data] { return d; });
+    const auto login = db::ReadLoginContext(*demo.data, db::kDemoAdministrator);
+    if (!login) throw std::runtime_error("no demo administrator");
+    host.Param("AreaCode", login->areaCode);
+    host.Param("AreaName", login->areaName);
+    host.Param("OrgCode", login->orgCode);
+    host.Param("Year", login->year);
+    host.Param("RightCode", login->rightCode);
+    host.Param("isCheckAll", login->isCheckAll);
+    host.Param("MzTcFlag", mzTcFlag.empty() ? login->mzTcFlag : mzTcFlag);
+    for (const char* colour : {"Color-1", "Color-2", "Color-3", "Color-4", "Color-5", "Color-7"})
+      host.Param(colour, "16777215");
+    host.funcs->userid = login->userCode;
+    host.funcs->username = login->userName;
+    host.funcs->rights = login->rights;
+  }
+  /// Changes the demo data before the window opens.
+  void Sql(std::string text) { demo.data->ExecSql(text); }
+  TFrmMzCheck& Open() {
+    window = wbtest::CreateWorkbench();
+    window->Show();
+    return *window;
+  }
+
+  /// The auditor chooses a bill of page 1 or 2, then clicks the claim with that DiagNo.
+  void FocusClaim(int page, const std::string& code, const std::string& no, const std::string& diagNo) {
+    dx::TdxTreeList* bills = page == 1 ? window->TLstXzqh : window->DTLYljg;
+    dx::TdxTreeList* claims = page == 1 ? window->DTLCheckOne : window->DTLCheckTwo;
+    window->PageControl1->UserSelect(page - 1);
+    dx::TdxTreeListNode* bill = wbtest::BillNode(*bills, code, no);
+    if (bill == nullptr) throw std::runtime_error("bill " + code + "/" + no + " is not listed");
+    bills->UserFocus(bill);
+    dx::TdxTreeListNode* row = wbtest::ClaimRow(*claims, diagNo);
+    if (row == nullptr) throw std::runtime_error("no claim " + diagNo);
+    claims->UserFocus(row);
+  }
+
+  Rows Query(const std::string& sql) {
+    db::SqliteConnection connection(demo.path);
+    Rows out;
+    for (const auto& row : connection.Query(sql).rows) {
+      std::vector<std::string> texts;
+      for (const auto& value : row) texts.push_back(value.IsNull() ? "<null>" : value.Text());
+      out.push_back(texts);
+    }
+    return out;
+  }
+  std::string One(const std::string& sql) {
+    const Rows rows = Query(sql);
+    return rows.empty() ? std::string("<none>") : rows[0][0];
+  }
+  double Amount(const std::string& sql) { return vcl::StrToFloatDef(One(sql), 0); }
+  std::map<std::string, Rows> Snapshot() {
+    std::map<std::string, Rows> tables;
+    for (const auto& t :
+         Query("select name from sqlite_master where type='table' and name not like 'sqlite_%'")) {
+      Rows rows = Query("select * from \"" + t[0] + "\"");
+      std::sort(rows.begin(), rows.end());
+      tables[t[0]] = rows;
+    }
+    return tables;
+  }
+  /// The bill's claims matching a condition, as DiagNo, CoopMedCode, FreeFee, AreaCode.
+  Rows Claims(const std::string& code, const std::string& no, const std::string& where) {
+    return Query("select DiagNo,CoopMedCode,FreeFee,AreaCode from o_CbMzBxDj where BillCode='" + code +
+                 "' and BillNo=" + no + " and " + where + " order by DiagNo");
+  }
+  std::string FeeItems(const std::string& diagNo, const std::string& card) {
+    return One("select count(*) from o_CbMzTcGrDjZb where DiagNo=" + diagNo + " and CoopMedCode='" + card +
+               "'");
+  }
+
+  dbtest::DemoDataCtl demo;
+  hosttest::RecordingHost host;
+  std::shared_ptr<db::FaultingDataCtl> data = std::make_shared<db::FaultingDataCtl>(demo.data);
+  std::unique_ptr<TFrmMzCheck> window;
+};
+
+// Demo bills: 1001/1 is in first-level audit, 1002/1 has passed the first level.
+constexpr const char* kAreaFee = "select MzTcCheckFee from p_XzQh where AreaCode='";
+
+TEST(SingleClaimScenario, FirstLevelDeleteOfOneClaimLowersTheVillageTotalAndReloadsTheBillsClaims) {
+  DemoBench bench("3");
+  TFrmMzCheck& w = bench.Open();
+  const Rows claims = bench.Claims("1001", "1", "1=1");
+  ASSERT_GE(claims.size(), 2u);
+  const std::string diagNo = claims[0][0], card = claims[0][1], area = claims[0][3];
+  ASSERT_EQ(area.size(), 12u);
+  ASSERT_NE(bench.FeeItems(diagNo, card), "0");
+  const double village = bench.Amount(kAreaFee + area.substr(0, 10) + "'");
+  const double county = bench.Amount(kAreaFee + area.substr(0, 6) + "'");
+  bench.FocusClaim(1, "1001", "1", diagNo);
+  const double fee = vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, w.DTLCheckOne->FocusedNode(), "FreeFee"));
+  bench.host.funcs->confirmAnswers = {1};
+
+  w.BtnDel->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
+  EXPECT_THAT(bench.host.log.ArgsOf("Alert"), IsEmpty());
+  EXPECT_EQ(bench.Claims("1001", "1", "DiagNo=" + diagNo).size(), 0u);
+  EXPECT_EQ(bench.FeeItems(diagNo, card), "0");
+  EXPECT_NEAR(bench.Amount(kAreaFee + area.substr(0, 10) + "'"), village - fee, 0.005);
+  EXPECT_NEAR(bench.Amount(kAreaFee + area.substr(0, 6) + "'"), county, 0.005);
+  EXPECT_EQ(bench.One("select count(*) from o_CbMzZdb where BillCode='1001' and BillNo=1"), "1");
+  // The bill's remaining claims are shown again; page two was reloaded and its claims emptied.
+  EXPECT_EQ(w.DTLCheckOne->Count(), static_cast<int>(claims.size()) - 1);
+  EXPECT_EQ(wbtest::ClaimRow(*w.DTLCheckOne, diagNo), nullptr);
+  EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
+}
+
+TEST(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheList) {
+  DemoBench bench;
+  const Rows claims = bench.Claims("1001", "1", "1=1");
+  ASSERT_GE(claims.size(), 2u);
+  bench.Sql("delete from o_CbMzBxDj where BillCode='1001' and BillNo=1 and DiagNo<>" + claims[0][0]);
+  TFrmMzCheck& w = bench.Open();
+  bench.FocusClaim(1, "1001", "1", claims[0][0]);
+
+  w.BtnDel->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
+  EXPECT_EQ(bench.One("select count(*) from o_CbMzZdb where BillCode='1001' and BillNo=1"), "0");
+  EXPECT_EQ(bench.FeeItems(claims[0][0], claims[0][1]), "0");
+  EXPECT_EQ(wbtest::BillNode(*w.TLstXzqh, "1001", "1"), nullptr);
+  EXPECT_EQ(w.DTLCheckOne->Count(), 0);
+}
+
+TEST(SingleClaimScenario, SecondLevelDeleteCreditsTheHouseholdAndKeepsTheFeeItems) {
+  DemoBench bench;
+  TFrmMzCheck& w = bench.Open();
+  const Rows open = bench.Claims("1002", "1", "CheckerCode is null");
+  ASSERT_FALSE(open.empty());
+  const std::string diagNo = open[0][0], card = open[0][1];
+  const std::string account = "select HomeAccount from p_CbNhZhXx where CoopMedCode='" + card + "'";
+  const double before = bench.Amount(account);
+  const std::string items = bench.FeeItems(diagNo, card);
+  const int rows = static_cast<int>(bench.Claims("1002", "1", "1=1").size());
+  bench.FocusClaim(2, "1002", "1", diagNo);
+  const double fee = vcl::StrToFloat(wbtest::Cell(*w.DTLCheckTwo, w.DTLCheckTwo->FocusedNode(), "FreeFee"));
+  ASSERT_GT(fee, 0);
+
+  w.BtnClear->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
+  EXPECT_EQ(bench.Claims("1002", "1", "DiagNo=" + diagNo).size(), 0u);
+  EXPECT_NEAR(bench.Amount(account), before + fee, 0.005);
+  EXPECT_EQ(bench.FeeItems(diagNo, card), items);
+  EXPECT_EQ(w.DTLCheckTwo->Count(), rows - 1);
+  EXPECT_EQ(w.DTLCheckOne->Count(), 0);
+}
+
+TEST(SingleClaimScenario, UploadOnPageTwoFlagsTheClaimAndItsBillOnly) {
+  DemoBench bench;
+  TFrmMzCheck& w = bench.Open();
+  const Rows claims = bench.Claims("1002", "1", "1=1");
+  bench.FocusClaim(2, "1002", "1", claims[1][0]);
+  const int rows = w.DTLCheckTwo->Count();
+
+  w.BtnTwoUp->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("数据上传成功"));
+  EXPECT_THAT(bench.Query("select DiagNo from o_CbMzBxDj where If_Modified='1'"),
+              ElementsAre(ElementsAre(claims[1][0])));
+  EXPECT_THAT(bench.Query("select BillCode,BillNo from o_CbMzZdb where If_Modified='1'"),
+              ElementsAre(ElementsAre("1002", "1")));
+  EXPECT_EQ(w.DTLCheckTwo->Count(), rows);
+  EXPECT_EQ(wbtest::Cell(*w.DTLCheckTwo, w.DTLCheckTwo->FocusedNode(), "DiagNo"), claims[1][0]);
+}
+
+TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
+  DemoBench bench("1");
+  TFrmMzCheck& w = bench.Open();
+  const Rows claims = bench.Claims("1001", "1", "1=1");
+  bench.FocusClaim(1, "1001", "1", claims[1][0]);
+  const auto tables = bench.Snapshot();
+  bench.data->FailAt(bench.data->Calls() + 4);  // BeginTran, two deletes, then the area statement
+
+  w.BtnDel->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("Alert"), ElementsAre("删除失败！"));
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), IsEmpty());
+  EXPECT_EQ(bench.data->Log().back(), "RollbackTran");
+  EXPECT_EQ(bench.Snapshot(), tables);
+  EXPECT_NE(wbtest::ClaimRow(*w.DTLCheckOne, claims[1][0]), nullptr);  // nothing reloaded
+}
+
+TEST(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
+  DemoBench bench("1");
+  TFrmMzCheck& w = bench.Open();
+  const Rows claims = bench.Claims("1001", "1", "1=1");
+  bench.FocusClaim(1, "1001", "1", claims[1][0]);
+  bench.data->FailAt(bench.data->Calls() + 6);  // the first statement after CommitTran
+
+  w.BtnDel->Click();
+
+  EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
+  EXPECT_THAT(bench.host.log.ArgsOf("Alert"), ElementsAre(kReloadFailedText));
+  EXPECT_THAT(bench.data->Log(), Not(Contains("RollbackTran")));
+  EXPECT_EQ(bench.Claims("1001", "1", "DiagNo=" + claims[1][0]).size(), 0u);
 }
 
 }  // namespace
