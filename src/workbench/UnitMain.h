@@ -257,6 +257,15 @@ class TFrmMzCheck : public vcl::TForm {
   /// F1 anywhere in the window (the form previews keys) opens the module's help topic.
   void FormKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
 
+  // Auditor code boxes EdtViserCode and EdtCheckerCode, both served by these (AuditorCode.cpp).
+  /// Any change of a code box's text clears its confirmation (Tag 0).
+  void EdtViserCodeChange(vcl::TObject* sender);
+  /// A plain letter or space, or Enter while unconfirmed, looks the user up; a chosen user fills the
+  /// code and name boxes and confirms the code (Tag 1), else the box is emptied with a message.
+  void EdtViserCodeKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  /// Enter moves on to the next control; other characters pass.
+  void EdtViserCodeKeyPress(vcl::TObject* sender, char32_t& key);
+
  private:
   // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
   void BuildWindow();
