@@ -18,9 +18,12 @@ bool IsLiteral(TokenKind kind) {
 
 tsql::Literal::Kind LiteralKindOf(TokenKind kind) {
   switch (kind) {
-    case TokenKind::kInteger: return tsql::Literal::Kind::kInteger;
-    case TokenKind::kDecimal: return tsql::Literal::Kind::kDecimal;
-    default: return tsql::Literal::Kind::kString;
+    case TokenKind::kInteger:
+      return tsql::Literal::Kind::kInteger;
+    case TokenKind::kDecimal:
+      return tsql::Literal::Kind::kDecimal;
+    default:
+      return tsql::Literal::Kind::kString;
   }
 }
 
@@ -52,8 +55,9 @@ LexedText Lex(std::string_view text) {
     if (!IsLiteral(t.kind)) continue;
     LexedLiteral literal{t.kind, t.offset, t.text, t.text};
     if (t.kind == TokenKind::kString) {
-      literal.value = t.doubledQuote ? std::string_view(lexed.undoubled.emplace_back(tsql::StringValue(t.text)))
-                                     : tsql::StringBody(t.text);
+      literal.value = t.doubledQuote
+                          ? std::string_view(lexed.undoubled.emplace_back(tsql::StringValue(t.text)))
+                          : tsql::StringBody(t.text);
     }
     const tsql::LiteralTypeCode type = tsql::LiteralTypeCodeOf(LiteralKindOf(t.kind), literal.value);
     appendPiece(t.offset);
@@ -90,7 +94,8 @@ std::string CachedStatement::Shown(const LexedText& lexed) const {
   for (std::size_t p = 0; p < parameters.size(); ++p) {
     out.append(sql, from, offsets[p] - from);
     const LexedLiteral& literal = lexed.literals[parameters[p]];
-    out += literal.kind == TokenKind::kString ? tsql::QuotedLiteral(literal.value) : std::string(literal.written);
+    out += literal.kind == TokenKind::kString ? tsql::QuotedLiteral(literal.value)
+                                              : std::string(literal.written);
     from = offsets[p] + 1;
   }
   out.append(sql, from, std::string::npos);
@@ -118,8 +123,9 @@ const CachedStatement& StatementCache::Store(const LexedText& lexed, tsql::Trans
   s.written.resize(lexed.literals.size());
   for (std::size_t source : translation.parameters.literals) {
     // Literal nodes sit at their token's offset; the literals are in source order.
-    const auto at = std::lower_bound(lexed.literals.begin(), lexed.literals.end(), source,
-                                     [](const LexedLiteral& l, std::size_t offset) { return l.offset < offset; });
+    const auto at =
+        std::lower_bound(lexed.literals.begin(), lexed.literals.end(), source,
+                         [](const LexedLiteral& l, std::size_t offset) { return l.offset < offset; });
     if (at == lexed.literals.end() || at->offset != source) {
       throw std::logic_error("a parameter without its literal token");
     }

@@ -24,7 +24,7 @@ namespace db {
 /// A string or number literal of a text.
 struct LexedLiteral {
   tsql::TokenKind kind = tsql::TokenKind::kString;
-  std::size_t offset = 0;   ///< byte offset in the text, where the literal's node sits
+  std::size_t offset = 0;    ///< byte offset in the text, where the literal's node sits
   std::string_view written;  ///< as written, quotes included
   std::string_view value;    ///< the string's value, or the number's digits
 };
@@ -38,7 +38,7 @@ struct LexedText {
   LexedText(LexedText&&) = default;
 
   std::string_view text;
-  std::string shape;                  ///< the cache key
+  std::string shape;                   ///< the cache key
   std::vector<LexedLiteral> literals;  ///< in source order
   std::deque<std::string> undoubled;   ///< values of strings with doubled quotes, which `value` points into
 };
@@ -69,7 +69,8 @@ class StatementCache {
   /// in the text differs.
   const CachedStatement* Find(const LexedText& lexed) const;
   /// Builds and keeps the statement for the translation of a one-statement text made with parameters.
-  const CachedStatement& Store(const LexedText& lexed, tsql::Translation& translation, Connection& connection);
+  const CachedStatement& Store(const LexedText& lexed, tsql::Translation& translation,
+                               Connection& connection);
   void Clear() { entries_.clear(); }
   std::size_t Size() const { return entries_.size(); }
 

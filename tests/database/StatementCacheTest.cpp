@@ -86,7 +86,8 @@ TEST_F(StatementCacheTest, TextsOfOneShapeGiveWhatTheirOwnTranslationGives) {
 
 TEST_F(StatementCacheTest, NumbersAreBoundAsTheEngineReadsThemInTheText) {
   // SQLite's own reading of a decimal differs from a correctly rounded one for some values.
-  const char* values[] = {"7150138.291524", "4868291.26823632", "9.06043018", "8633012.239298", "0.1", "12.5"};
+  const char* values[] = {
+      "7150138.291524", "4868291.26823632", "9.06043018", "8633012.239298", "0.1", "12.5"};
   for (const char* value : values) {
     SCOPED_TRACE(value);
     const double bound = session_.Query(std::string("select ") + value).rows.at(0).at(0).AsFloat();
@@ -120,10 +121,11 @@ TEST_F(StatementCacheTest, LongerTextOrMorePlacesAreCheckedAgainstTheColumn) {
   session_.Execute("CREATE TABLE #W (a varchar(3), n numeric(8,2), i int)");
   session_.Execute("insert into #W (a, n, i) values ('abc', 1.5, 1)");
   EXPECT_THAT(Error("insert into #W (a, n, i) values ('abcd', 1.5, 1)"), HasSubstr("would be truncated"));
-  session_.Execute("insert into #W (a, n, i) values ('abc', 1.255, 1)");     // rounded to 1.26
-  session_.Execute("insert into #W (a, n, i) values ('abc', 1.5, '7')");     // a text into int
+  session_.Execute("insert into #W (a, n, i) values ('abc', 1.255, 1)");  // rounded to 1.26
+  session_.Execute("insert into #W (a, n, i) values ('abc', 1.5, '7')");  // a text into int
   EXPECT_THAT(Error("insert into #W (a, n, i) values ('abc', 1.5, 'x')"), HasSubstr("Conversion failed"));
-  EXPECT_THAT(Error("insert into #W (a, n, i) values ('abc', 12345678.5, 1)"), HasSubstr("Arithmetic overflow"));
+  EXPECT_THAT(Error("insert into #W (a, n, i) values ('abc', 12345678.5, 1)"),
+              HasSubstr("Arithmetic overflow"));
   EXPECT_THAT(Query("select n, i from #W"), ::testing::EndsWith("\n1.5|1|\n1.26|1|\n1.5|7|"));
   EXPECT_THAT(Error("select 1 / 2"), ::testing::IsEmpty());  // a divisor other than 0 cannot fail
   EXPECT_THAT(Error("select 1 / 0"), HasSubstr("Divide by zero"));
@@ -135,7 +137,8 @@ TEST_F(StatementCacheTest, ErrorsShowTheStatementWithItsValues) {
   const std::string expected = "[" + session_.Translate(text).sql + "]";
   EXPECT_THAT(Error(text), HasSubstr(expected));
   EXPECT_THAT(Error("insert into #W (i) values ('y')"), HasSubstr("'y'"));
-  EXPECT_THAT(Error("select zz from #W where i = 5"), HasSubstr("no such column: zz [SELECT zz FROM \"#W\" WHERE i = 5]"));
+  EXPECT_THAT(Error("select zz from #W where i = 5"),
+              HasSubstr("no such column: zz [SELECT zz FROM \"#W\" WHERE i = 5]"));
 }
 
 TEST_F(StatementCacheTest, RollbackForgetsTablesOfTheTransaction) {

@@ -40,9 +40,10 @@ class WorkTableTest : public ::testing::Test {
 
   /// Pending claims of bills in the state that satisfy the condition on the claim (alias a).
   std::vector<Claim> Claims(const char* state, const std::string& condition, std::size_t count = 1) {
-    auto p = Open("select a.OrgCode,a.CoopMedCode,a.IDNo,a.DiagNo from o_CbMzBxDj a,o_CbMzZdb b where "
-                  "a.BillCode=b.BillCode and a.BillNo=b.BillNo and b.CheckStatus='" + std::string(state) +
-                  "' and " + condition + " order by a.OrgCode,a.DiagNo");
+    auto p = Open(
+        "select a.OrgCode,a.CoopMedCode,a.IDNo,a.DiagNo from o_CbMzBxDj a,o_CbMzZdb b where "
+        "a.BillCode=b.BillCode and a.BillNo=b.BillNo and b.CheckStatus='" +
+        std::string(state) + "' and " + condition + " order by a.OrgCode,a.DiagNo");
     std::vector<Claim> claims;
     for (const auto& r : p.rows) {
       if (claims.size() == count) break;
@@ -54,8 +55,12 @@ class WorkTableTest : public ::testing::Test {
 
   /// The audit fields of both levels of a claim, as one text ("date" for a date that is set).
   std::string Audit(const Claim& c) {
-    auto r = Open("select CheckerCode1,CheckerName1,CheckOneFee,CheckRemark1,CheckDate1,CheckerCode,CheckerName,"
-                  "CheckFee,CheckRemark2,CheckDate2 from o_CbMzBxDj where " + c.Where()).rows.at(0);
+    auto r =
+        Open(
+            "select CheckerCode1,CheckerName1,CheckOneFee,CheckRemark1,CheckDate1,CheckerCode,CheckerName,"
+            "CheckFee,CheckRemark2,CheckDate2 from o_CbMzBxDj where " +
+            c.Where())
+            .rows.at(0);
     std::string text;
     for (std::size_t i = 0; i < r.size(); ++i) {
       if (i) text += "|";
@@ -74,12 +79,16 @@ class WorkTableTest : public ::testing::Test {
   }
 
   void OneRow(const std::string& values) {
-    Exec("insert into #O_CheckOne_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckOneFee,CheckRemark1,CheckerCode1,"
-         "CheckerName1) values(" + values + ")");
+    Exec(
+        "insert into #O_CheckOne_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckOneFee,CheckRemark1,CheckerCode1,"
+        "CheckerName1) values(" +
+        values + ")");
   }
   void TwoRow(const std::string& values) {
-    Exec("insert into #O_CheckTwo_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckFee,CheckRemark2,CheckerCode,"
-         "CheckerName) values(" + values + ")");
+    Exec(
+        "insert into #O_CheckTwo_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckFee,CheckRemark2,CheckerCode,"
+        "CheckerName) values(" +
+        values + ")");
   }
 
   dbtest::DemoDataCtl demo_;
@@ -92,7 +101,8 @@ TEST_F(WorkTableTest, FirstLevelAppliesAuditAndWithdrawalRowsAndTouchesNothingEl
   const std::string others = [&] {
     std::string text;
     for (const auto& r : Open("select * from o_CbMzBxDj where not (" + open[0].Where() + ") and not (" +
-                              open[1].Where() + ") and not (" + audited.Where() + ") order by OrgCode,DiagNo").rows) {
+                              open[1].Where() + ") and not (" + audited.Where() + ") order by OrgCode,DiagNo")
+                             .rows) {
       for (const auto& v : r) text += v.Text() + "|";
     }
     return text;
@@ -107,7 +117,8 @@ TEST_F(WorkTableTest, FirstLevelAppliesAuditAndWithdrawalRowsAndTouchesNothingEl
   EXPECT_EQ(Audit(open[1]), "002||7||date|||||");
   std::string after;
   for (const auto& r : Open("select * from o_CbMzBxDj where not (" + open[0].Where() + ") and not (" +
-                            open[1].Where() + ") and not (" + audited.Where() + ") order by OrgCode,DiagNo").rows) {
+                            open[1].Where() + ") and not (" + audited.Where() + ") order by OrgCode,DiagNo")
+                           .rows) {
     for (const auto& v : r) after += v.Text() + "|";
   }
   EXPECT_EQ(after, others);
@@ -156,15 +167,24 @@ TEST_F(WorkTableTest, RefusalNamesTheFirstOffendingRowAndAppliesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"key without its diagnosis", false, {"'" + good.org + "',null,'" + good.card + "'," + good.idNo + ",1,'','001','张三'"},
+      {"key without its diagnosis",
+       false,
+       {"'" + good.org + "',null,'" + good.card + "'," + good.idNo + ",1,'','001','张三'"},
        "Pro_MzTcCheck '1': a work row without its full claim key"},
-      {"no such claim", false, {missing.Values() + ",1,'','001','张三'"},
+      {"no such claim",
+       false,
+       {missing.Values() + ",1,'','001','张三'"},
        "Pro_MzTcCheck '1': no pending " + missing.Describe()},
-      {"past the second level, even to withdraw", false, {passed[0].Values() + ",0,null,null,null"},
+      {"past the second level, even to withdraw",
+       false,
+       {passed[0].Values() + ",0,null,null,null"},
        "Pro_MzTcCheck '1': the " + passed[0].Describe() + " has passed the second-level audit already"},
-      {"second level without the first", true, {noFirst.Values() + ",1,'','003','王五'"},
+      {"second level without the first",
+       true,
+       {noFirst.Values() + ",1,'','003','王五'"},
        "Pro_MzTcCheck '2': the " + noFirst.Describe() + " has not passed the first-level audit"},
-      {"the first of two in the order written", false,
+      {"the first of two in the order written",
+       false,
        {passed[1].Values() + ",1,'','001','张三'", missing.Values() + ",1,'','001','张三'",
         passed[0].Values() + ",1,'','001','张三'"},
        "Pro_MzTcCheck '1': the " + passed[1].Describe() + " has passed the second-level audit already"},
@@ -194,7 +214,8 @@ TEST_F(WorkTableTest, WorkValuesAreStoredAsTheClaimColumnsStoreThem) {
   const auto claims = Claims("2", "a.CheckerCode1 is null", 2);
   const std::string wide =
       "CREATE TABLE #O_CheckOne_Mz (OrgCode varchar(12),DiagNo int,CoopMedCode varchar(12),IDNo int,"
-      "CheckOneFee numeric(20,4),CheckRemark1 varchar(100),CheckerCode1 varchar(12),CheckerName1 varchar(20))";
+      "CheckOneFee numeric(20,4),CheckRemark1 varchar(100),CheckerCode1 varchar(12),CheckerName1 "
+      "varchar(20))";
   Exec(wide);
   OneRow(claims[0].Values() + ",12.3456,'ok','001','张三'");
   OneRow(claims[1].Values() + ",0.005,'ok','001','张三'");

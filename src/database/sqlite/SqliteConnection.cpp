@@ -208,6 +208,7 @@ std::unique_ptr<PreparedStatement> SqliteConnection::Prepare(const std::string& 
 }
 
 double SqliteConnection::DecimalValue(std::string_view text) {
+  if (const auto known = decimals_.find(text); known != decimals_.end()) return known->second;
   if (!decimal_ && sqlite3_prepare_v3(db_, "SELECT ?1", -1, SQLITE_PREPARE_PERSISTENT, &decimal_, nullptr) != SQLITE_OK) {
     Fail("SELECT ?1");
   }
@@ -216,6 +217,9 @@ double SqliteConnection::DecimalValue(std::string_view text) {
   const double value = sqlite3_column_double(decimal_, 0);
   sqlite3_reset(decimal_);
   sqlite3_clear_bindings(decimal_);
+  constexpr std::size_t kKept = 4096;
+  if (decimals_.size() >= kKept) decimals_.clear();
+  decimals_.emplace(text, value);
   return value;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The embedded engine: one libsqlite3 connection in WAL mode with a busy timeout, foreign keys on,
 // double-quoted strings off (a quoted name never silently becomes a text) and the tsql_* functions.
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "database/Connection.h"
 
@@ -45,6 +48,12 @@ class SqliteConnection final : public Connection {
   double DecimalValue(std::string_view text);
   sqlite3* db_ = nullptr;
   sqlite3_stmt* decimal_ = nullptr;  // "SELECT ?1", for DecimalValue
+  /// Decimals read already (amounts repeat), so that most are not read by a statement again.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, double, TextHash, std::equal_to<>> decimals_;
 };
 
 }  // namespace db

@@ -10,15 +10,16 @@ namespace db::tsql {
 
 namespace {
 
-enum CharClass : unsigned char { kNameStart = 1, kNamePart = 2, kDigitClass = 4 };
+enum CharClass : unsigned char { kNameStart = 1, kNamePart = 2, kDigitClass = 4, kSymbolClass = 8 };
 constexpr std::array<unsigned char, 256> kClasses = [] {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c) {
     const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80;
     const bool digit = c >= '0' && c <= '9';
     const bool part = start || digit || c == '@' || c == '$';
-    classes[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? kNameStart : 0) | (part ? kNamePart : 0) |
-                                                                      (digit ? kDigitClass : 0));
+    const bool symbol = std::string_view("=<>+-*/%(),.;").find(static_cast<char>(c)) != std::string_view::npos;
+    classes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(
+        (start ? kNameStart : 0) | (part ? kNamePart : 0) | (digit ? kDigitClass : 0) | (symbol ? kSymbolClass : 0));
   }
   return classes;
 }();
@@ -189,8 +190,7 @@ RawToken NextToken(std::string_view text, std::size_t& position) {
     if (matched) {
       i += 2;
     } else {
-      static constexpr std::string_view kOne = "=<>+-*/%(),.;";
-      if (kOne.find(static_cast<char>(c)) == std::string_view::npos) {
+      if ((kClasses[c] & kSymbolClass) == 0) {
         Fail(text, start, "unexpected character", text.substr(start, 1));
       }
       ++i;
