@@ -85,6 +85,7 @@ const Case kRefusals[] = {
     {"convert(int,'12.5')", "Conversion failed when converting the varchar value '12.5'"},
     {"convert(datetime,'2024-02-30')", "Conversion failed when converting date and/or time"},
     {"1/0", "Divide by zero error encountered."},
+    {"1/0e5", "Divide by zero error encountered."},  // a zero written with an exponent
     {"'abc'+1", "Conversion failed when converting the varchar value 'abc' to data type int."},
     {"substring('abc',1,-1)", "Invalid length parameter"},
     {"convert(varchar(10),getdate(),999)", "999 is not a valid style number"},
