@@ -9,7 +9,7 @@ namespace {
 enum class Kind { kText, kCurrency, kTick, kInterface, kTime, kDate };
 
 /// One column: component name, caption, kind, band, width (0: the list's default), shown, editable.
-struct ColumnSpec {
+struct ColumnDef {
   const char* name;
   const char* caption;
   Kind kind;
@@ -27,7 +27,7 @@ constexpr double kLargestAmount = 999999.99;
 constexpr int kLongestRemark = 60;
 
 // clang-format off
-const std::vector<ColumnSpec> kClaimColumnsOne = {
+const std::vector<ColumnDef> kClaimColumnsOne = {
     {"DTLCheckOne_ID", "序", Kind::kText, 0, 35, true, false},
     {"DTLCheckOne_CoopMedCode", "合作医疗证号", Kind::kText, 0, 94, true, false},
     {"DTLCheckOne_IDNo", "序号", Kind::kText, 0, 33, true, false},
@@ -64,7 +64,7 @@ const std::vector<ColumnSpec> kClaimColumnsOne = {
     {"DTLCheckOne_CheckerCode", "二级审核人代码", Kind::kText, 1, 0, false, false},
 };
 
-const std::vector<ColumnSpec> kClaimColumnsTwo = {
+const std::vector<ColumnDef> kClaimColumnsTwo = {
     {"DTLCheckTwo_ID", "序", Kind::kText, 0, 35, true, false},
     {"DTLCheckTwo_CoopMedCode", "合作医疗证号", Kind::kText, 0, 94, true, false},
     {"DTLCheckTwo_IDNo", "序号", Kind::kText, 0, 31, true, false},
@@ -102,7 +102,7 @@ const std::vector<ColumnSpec> kClaimColumnsTwo = {
 };
 
 /// History grid columns: the field is the column's name. Footer: count or sum.
-struct GridColumnSpec {
+struct GridColumnDef {
   const char* name;
   const char* caption;
   Kind kind;
@@ -116,7 +116,7 @@ constexpr auto kNoFooter = dx::TdxSummaryType::cstNone;
 constexpr auto kCount = dx::TdxSummaryType::cstCount;
 constexpr auto kSum = dx::TdxSummaryType::cstSum;
 
-const std::vector<GridColumnSpec> kHistoryColumns = {
+const std::vector<GridColumnDef> kHistoryColumns = {
     {"KeyID", "", Kind::kText, 0, 78, false, kCount},
     {"Coopmedcode", "合作医疗证号", Kind::kText, 0, 104, true, kCount},
     {"IDNo", "序号", Kind::kText, 0, 40, true, kNoFooter},
@@ -197,7 +197,7 @@ void Describe(dx::TdxTreeListColumn* column, const char* name, const char* capti
 }
 
 /// Two bands (the first fixed at the left), a flat grid the auditor edits cell by cell.
-void ClaimList(dx::TdxTreeList* list, const std::vector<ColumnSpec>& specs) {
+void ClaimList(dx::TdxTreeList* list, const std::vector<ColumnDef>& defs) {
   list->SetTabStop(true);
   list->AddBand()->SetFixed(dx::TdxBandFixed::bfLeft);
   list->AddBand();
@@ -214,16 +214,16 @@ void ClaimList(dx::TdxTreeList* list, const std::vector<ColumnSpec>& specs) {
   options.enterThrough = true;
   list->SetOptions(options);
 
-  for (const ColumnSpec& spec : specs) {
-    dx::TdxTreeListColumn* column = CreateColumn(list, spec.kind);
-    Describe(column, spec.name, spec.caption, spec.band, spec.width, spec.visible);
-    if (!spec.editable) {
+  for (const ColumnDef& def : defs) {
+    dx::TdxTreeListColumn* column = CreateColumn(list, def.kind);
+    Describe(column, def.name, def.caption, def.band, def.width, def.visible);
+    if (!def.editable) {
       column->SetReadOnly(true);
       column->SetDisableEditor(true);
     } else if (auto* amount = dynamic_cast<dx::TdxTreeListCurrencyColumn*>(column)) {
       amount->SetMinValue(-kLargestAmount);
       amount->SetMaxValue(kLargestAmount);
-    } else if (spec.kind == Kind::kText) {
+    } else if (def.kind == Kind::kText) {
       column->SetMaxLength(kLongestRemark);
     }
   }
@@ -292,10 +292,10 @@ void TFrmMzCheck::BuildHistoryColumns() {
   options.autoSort = true;
   options.showFooter = true;
   DBG_Query->SetOptions(options);
-  for (const GridColumnSpec& spec : kHistoryColumns) {
-    dx::TdxTreeListColumn* column = CreateColumn(DBG_Query, spec.kind);
-    Describe(column, spec.name, spec.caption, spec.band, spec.width, spec.visible);
-    column->SetFieldName(spec.name);
-    column->SetSummaryFooterType(spec.footer);
+  for (const GridColumnDef& def : kHistoryColumns) {
+    dx::TdxTreeListColumn* column = CreateColumn(DBG_Query, def.kind);
+    Describe(column, def.name, def.caption, def.band, def.width, def.visible);
+    column->SetFieldName(def.name);
+    column->SetSummaryFooterType(def.footer);
   }
 }
