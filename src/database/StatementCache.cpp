@@ -56,7 +56,7 @@ LexedText Lex(std::string_view text) {
     LexedLiteral literal{t.kind, t.offset, t.text, t.text};
     if (t.kind == TokenKind::kString) {
       literal.value = t.doubledQuote
-                          ? std::string_view(lexed.undoubled.emplace_back(tsql::StringValue(t.text)))
+                          ? std::string_view(lexed.undoubled.emplace_front(tsql::StringValue(t.text)))
                           : tsql::StringBody(t.text);
     }
     const tsql::LiteralTypeCode type = tsql::LiteralTypeCodeOf(LiteralKindOf(t.kind), literal.value);

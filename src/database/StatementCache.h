@@ -7,7 +7,7 @@
 // literals whose value the translation reads (an ORDER BY position, a STR length, a divisor) stay
 // written in the text and must match exactly.
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +38,9 @@ struct LexedText {
   LexedText(LexedText&&) = default;
 
   std::string_view text;
-  std::string shape;                   ///< the cache key
-  std::vector<LexedLiteral> literals;  ///< in source order
-  std::deque<std::string> undoubled;   ///< values of strings with doubled quotes, which `value` points into
+  std::string shape;                         ///< the cache key
+  std::vector<LexedLiteral> literals;        ///< in source order
+  std::forward_list<std::string> undoubled;  ///< values of strings with '' in them, which `value` points into
 };
 
 /// Reads the text's tokens (raising the lexer's errors) into its shape and literals.

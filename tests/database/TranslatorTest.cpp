@@ -97,6 +97,8 @@ const Case kCases[] = {
      "h.OrgCode=w.OrgCode where o_CbMzBxDj.OrgCode=w.OrgCode",
      "UPDATE o_CbMzBxDj SET CheckOneFee = tsql_numeric(w.Fee, 12, 2), CheckRemark1 = h.CheckRemark1 FROM \"#W\" w "
      "JOIN s_CbMzbxdj h ON h.OrgCode = w.OrgCode WHERE o_CbMzBxDj.OrgCode = w.OrgCode"},
+    {"an index", "create index ix_bill on o_CbMzBxDj (BillCode, BillNo)",
+     "CREATE INDEX ix_bill ON o_CbMzBxDj (BillCode, BillNo)"},
     {"values that fit their columns are stored as they are",
      "insert into o_CbMzZdb (BillCode,BillNo,BillName,CheckFee1) values ('1001',1,'x',12.5)",
      "INSERT INTO o_CbMzZdb (BillCode, BillNo, BillName, CheckFee1) VALUES ('1001', 1, 'x', 12.5)"},
@@ -152,6 +154,8 @@ const Malformed kMalformed[] = {
     {"unknown function", "select foo(1)", "unknown function at position 8 near \"foo\""},
     {"wrong argument count", "select isnull(1)", "wrong number of arguments for isnull at position 8 near \"isnull\""},
     {"union", "select 1 union select 2", "UNION is not supported at position 10 near \"union\""},
+    {"index of an unknown column", "create unique index ix on o_CbMzZdb (BillCode, Nope)",
+     "no column Nope in table o_CbMzZdb at position 27 near \"Nope\""},
     {"updated table again in from", "update t set a=1 from u, T x",
      "the updated table cannot be listed again in FROM at position 26 near \"T\""},
     {"variable in a query", "select 1 + @x", "variables are only allowed as procedure arguments at position 12 near \"@x\""},

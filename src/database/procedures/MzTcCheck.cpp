@@ -88,13 +88,13 @@ void ApplyRow(Session& session, const Level& level, const std::vector<vcl::Varia
   session.Execute("update o_CbMzBxDj set " + set + " where " + key.Where());
 }
 
-/// One UPDATE ... FROM of every work row whose claim may take it (what CheckRow accepts); "case"
-/// gives an audit row its values and a withdrawal row NULLs ("rtrim(code)<>''" is not true for a
-/// blank code).
-std::string ApplySql(const Level& level) {
+/// One UPDATE ... FROM of every work row whose claim may take it (what CheckRow accepts). With
+/// withdrawal rows among them, "case" gives an audit row its values and a withdrawal row NULLs
+/// ("rtrim(code)<>''" is not true for a blank code).
+std::string ApplySql(const Level& level, bool withdrawals) {
   const std::string code = std::string("w.") + level.checkerCode;
   auto value = [&](const char* column, const std::string& audit) {
-    return std::string(column) + "=case when rtrim(" + code + ")<>'' then " + audit + " end";
+    return std::string(column) + "=" + (withdrawals ? "case when rtrim(" + code + ")<>'' then " + audit + " end" : audit);
   };
   std::string sql = std::string("update o_CbMzBxDj set ") + value(level.checkerCode, code) + "," +
                     value(level.checkerName, std::string("w.") + level.checkerName) + "," +
@@ -106,6 +106,7 @@ std::string ApplySql(const Level& level) {
                     "b.BillNo=o_CbMzBxDj.BillNo and b.CheckStatus in ('" + std::string(kBillFirstLevel) + "','" +
                     std::string(kBillSecondLevel) + "') and ";
   if (&level == &kFirst) return sql + BlankSql("o_CbMzBxDj.CheckerCode");
+  if (!withdrawals) return sql + "not " + BlankSql("o_CbMzBxDj.CheckerCode1");
   return sql + "(" + BlankSql(code) + " or not " + BlankSql("o_CbMzBxDj.CheckerCode1") + ")";
 }
 
@@ -113,8 +114,11 @@ void ApplyWorkTable(Session& session, const Level& level) {
   if (!session.GetCatalog().FindTable(level.workTable)) {
     Refuse(Refusal(level), std::string("the work table ") + level.workTable + " does not exist");
   }
-  const std::int64_t rows = Count(session, std::string("select count(*) from ") + level.workTable);
-  if (session.Execute(ApplySql(level)) == rows) return;  // each row wrote its own claim
+  const auto counts = session.Query(std::string("select count(*),sum(case when ") + BlankSql(level.checkerCode) +
+                                    " then 1 else 0 end) from " + level.workTable);
+  const std::int64_t rows = counts.rows.front()[0].AsInteger();
+  const bool withdrawals = rows > 0 && counts.rows.front()[1].AsInteger() > 0;
+  if (session.Execute(ApplySql(level, withdrawals)) == rows) return;  // each row wrote its own claim
   // A row was left out, or two rows wrote one claim. The rows are checked one by one in the order
   // written, so that a refusal names the first of them (the procedure's savepoint undoes the
   // update); without a refusal they are written again one by one, so that the last row of a claim wins.

@@ -222,7 +222,9 @@ create table s_CbMzTcGrDjZb (
   YyDate datetime null,
   InputDate datetime null,
   primary key (OrgCode, CoopMedCode, IDNo, DiagNo, FeeNo)
-)
+);
+create index ix_o_CbMzBxDj_bill on o_CbMzBxDj (BillCode, BillNo);
+create index ix_s_CbMzbxdj_bill on s_CbMzbxdj (BillCode, BillNo)
 )SQL";
 }
 

@@ -173,7 +173,7 @@ struct IsNull : Expr {
 
 // ---- statements ----
 
-enum class StmtKind { kSelect, kInsert, kUpdate, kDelete, kCreateTable, kDropTable, kCall };
+enum class StmtKind { kSelect, kInsert, kUpdate, kDelete, kCreateTable, kDropTable, kCreateIndex, kCall };
 
 struct Stmt {
   explicit Stmt(StmtKind k, std::size_t p) : kind(k), pos(p) {}
@@ -299,6 +299,16 @@ struct DropTableStmt : Stmt {
   static constexpr StmtKind kKind = StmtKind::kDropTable;
   explicit DropTableStmt(std::size_t p) : Stmt(kKind, p) {}
   TableRef table;
+};
+
+/// "create [unique] index name on table (columns)".
+struct CreateIndexStmt : Stmt {
+  static constexpr StmtKind kKind = StmtKind::kCreateIndex;
+  explicit CreateIndexStmt(std::size_t p) : Stmt(kKind, p) {}
+  std::string name;
+  TableRef table;
+  std::vector<std::string> columns;
+  bool unique = false;
 };
 
 /// One argument of a procedure call: positional (name empty) or named (@name = value [OUTPUT]).

@@ -40,6 +40,7 @@ class Binder {
       case StmtKind::kUpdate: Update(stmt.As<UpdateStmt>()); break;
       case StmtKind::kDelete: Delete(stmt.As<DeleteStmt>()); break;
       case StmtKind::kCreateTable: CreateTable(stmt.As<CreateTableStmt>()); break;
+      case StmtKind::kCreateIndex: CreateIndex(stmt.As<CreateIndexStmt>()); break;
       case StmtKind::kDropTable:
       case StmtKind::kCall: break;
     }
@@ -244,6 +245,12 @@ class Binder {
         if (!has(k)) Fail(s.table.pos, "foreign key names an unknown column", k);
       }
     }
+  }
+
+  void CreateIndex(CreateIndexStmt& s) {
+    if (s.table.Temporary()) Fail(s.table.pos, "an index on a temporary table is not supported", s.table.name);
+    const TableDef* table = TargetTable(s.table);
+    for (const auto& c : s.columns) TargetColumn(table, c, s.table.pos);
   }
 
   SqlType ResolveColumn(const ColumnRef& ref, const Scope& scope) {

@@ -132,6 +132,7 @@ class Parser {
     if (t.IsKeyword("insert")) return Insert();
     if (t.IsKeyword("update")) return Update();
     if (t.IsKeyword("delete")) return Delete();
+    if (t.IsKeyword("create") && (Peek(1).IsKeyword("index") || Peek(1).IsKeyword("unique"))) return CreateIndex();
     if (t.IsKeyword("create")) return CreateTable();
     if (t.IsKeyword("drop")) return DropTable();
     if (t.IsKeyword("exec") || t.IsKeyword("execute")) {
@@ -338,6 +339,18 @@ class Parser {
     } while (AcceptSymbol(","));
     ExpectSymbol(")");
     return names;
+  }
+
+  StmtPtr CreateIndex() {
+    auto stmt = std::make_unique<CreateIndexStmt>(Peek().offset);
+    ExpectKeyword("create");
+    stmt->unique = AcceptKeyword("unique");
+    ExpectKeyword("index");
+    stmt->name = Name("an index name");
+    ExpectKeyword("on");
+    stmt->table = TableName();
+    stmt->columns = NameList();
+    return stmt;
   }
 
   StmtPtr CreateTable() {

@@ -32,6 +32,7 @@ std::string Printer::Print(const Stmt& statement, Parameters* parameters) {
     case StmtKind::kDelete: PrintDelete(static_cast<const DeleteStmt&>(statement)); break;
     case StmtKind::kCreateTable: PrintCreateTable(static_cast<const CreateTableStmt&>(statement)); break;
     case StmtKind::kDropTable: PrintDropTable(static_cast<const DropTableStmt&>(statement)); break;
+    case StmtKind::kCreateIndex: PrintCreateIndex(static_cast<const CreateIndexStmt&>(statement)); break;
     case StmtKind::kCall: throw std::logic_error("a procedure call is not printed");
   }
   parameters_ = nullptr;
@@ -185,6 +186,19 @@ void Printer::PrintDelete(const DeleteStmt& s) {
     Emit(" WHERE ");
     PrintExpr(*s.where);
   }
+}
+
+void Printer::PrintCreateIndex(const CreateIndexStmt& s) {
+  Emit(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
+  PrintName(s.name);
+  Emit(" ON ");
+  PrintTable(s.table);
+  Emit(" (");
+  for (std::size_t i = 0; i < s.columns.size(); ++i) {
+    if (i) Emit(", ");
+    PrintName(s.columns[i]);
+  }
+  Emit(")");
 }
 
 int Printer::LevelOf(const Expr& e) const {

@@ -63,6 +63,7 @@ class Printer {
   void PrintInsert(const InsertStmt& s);
   void PrintUpdate(const UpdateStmt& s);
   void PrintDelete(const DeleteStmt& s);
+  void PrintCreateIndex(const CreateIndexStmt& s);
   void PrintBinary(const Binary& b);
 
   std::string out_;

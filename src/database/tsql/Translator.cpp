@@ -21,6 +21,7 @@ Translation TranslateStatement(StmtPtr statement, Catalog& catalog, Printer& pri
     t.changesCatalog = true;
     t.temporaryTable = statement->As<CreateTableStmt>().table.Temporary();
   }
+  if (t.kind == StmtKind::kCreateIndex) t.changesCatalog = true;  // plans change: prepared statements go
   if (t.kind == StmtKind::kDropTable) {
     t.changesCatalog = true;
     t.temporaryTable = statement->As<DropTableStmt>().table.Temporary();

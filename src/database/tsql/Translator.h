@@ -16,7 +16,7 @@ struct Translation {
   StmtKind kind = StmtKind::kSelect;
   std::string sql;                     ///< the engine's text; empty for a procedure call
   std::vector<ResultColumn> columns;   ///< the result columns of a SELECT, named as the statement names them
-  bool changesCatalog = false;         ///< CREATE or DROP TABLE
+  bool changesCatalog = false;         ///< CREATE or DROP TABLE, CREATE INDEX
   bool temporaryTable = false;         ///< the table created or dropped is a "#name" table
   std::unique_ptr<CallStmt> call;      ///< the parsed call, for a procedure call
   Parameters parameters;               ///< the literals printed as "?", when asked for
