@@ -80,6 +80,9 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   try {
     if (path != ":memory:" && !path.empty()) Query("PRAGMA journal_mode=WAL");
     Execute("PRAGMA foreign_keys=ON");
+    // 16 MiB of page cache: a commit of thousands of claims stays in memory until COMMIT instead
+    // of spilling its pages to the WAL half-way.
+    Execute("PRAGMA cache_size=-16384");
     RegisterTsqlFunctions(db_);
   } catch (...) {
     sqlite3_close(db_);

@@ -1,6 +1,7 @@
 #pragma once
-// The embedded engine: one libsqlite3 connection in WAL mode with a busy timeout, foreign keys on,
-// double-quoted strings off (a quoted name never silently becomes a text) and the tsql_* functions.
+// The embedded engine: one libsqlite3 connection in WAL mode with a busy timeout, 16 MiB of page
+// cache, foreign keys on, double-quoted strings off (a quoted name never silently becomes a text) and
+// the tsql_* functions.
 #include <functional>
 #include <string>
 #include <string_view>
