@@ -14,5 +14,4 @@ std::vector<StmtPtr> ParseBatch(std::string_view text);
 /// The one statement of the text; SqlError when there is none or more than one.
 StmtPtr ParseStatement(std::string_view text);
 
-
 }  // namespace db::tsql
