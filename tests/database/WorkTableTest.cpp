@@ -136,6 +136,12 @@ TEST_F(WorkTableTest, SecondLevelAppliesAuditAndWithdrawalRows) {
   EXPECT_EQ(Audit(open), firstLevel + "|003|王五|3.25|ok|date");
   EXPECT_THAT(Audit(done), ::testing::EndsWith("|date|||||"));
   EXPECT_FALSE(Open("select CheckerCode1 from o_CbMzBxDj where " + done.Where()).rows.at(0).at(0).IsNull());
+  // Audit rows only: the withdrawn claim is audited again.
+  Exec("DROP TABLE #O_CheckTwo_Mz");
+  Exec(kCreateTwo);
+  TwoRow(done.Values() + ",4,null,'004','赵六'");
+  Proc("Pro_MzTcCheck '2','','' ");
+  EXPECT_THAT(Audit(done), ::testing::EndsWith("|date|004|赵六|4||date"));
 }
 
 TEST_F(WorkTableTest, OfTwoRowsForOneClaimTheLastWins) {
