@@ -29,7 +29,9 @@ void TFrmMzCheck::BindEvents() {
     column->OnChange = [this](vcl::TObject* sender) { DTLCheckOne_ChoiceChange(sender); };
   }
 
+  DTLCheckOne->OnDblClick = [this](vcl::TObject* sender) { DTLCheckOneDblClick(sender); };
   DTLCheckTwo->OnChangeNode = std::bind(&TFrmMzCheck::DTLCheckTwoChangeNode, this, _1, _2, _3);
+  DTLCheckTwo->OnDblClick = [this](vcl::TObject* sender) { DTLCheckTwoDblClick(sender); };
   DTLCheckTwo->OnEdited = std::bind(&TFrmMzCheck::DTLCheckTwoEdited, this, _1, _2);
   DTLCheckTwo->OnMouseDown = std::bind(&TFrmMzCheck::DTLCheckTwoMouseDown, this, _1, _2, _3, _4, _5);
   DTLCheckTwo_Choice->OnToggleClick = std::bind(&TFrmMzCheck::DTLCheckTwo_ChoiceToggleClick, this, _1, _2);

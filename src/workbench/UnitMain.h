@@ -200,6 +200,10 @@ class TFrmMzCheck : public vcl::TForm {
   void BtnUpClick(vcl::TObject* sender);
   /// "单笔数据上传(&U)" on page two: flags the focused claim and its bill for upload.
   void BtnTwoUpClick(vcl::TObject* sender);
+  /// A double-click on a claim of page one or two opens its fee details at the page's level, then
+  /// writes the recalculated audited amount into the row and ticks it (DrillDown.cpp).
+  void DTLCheckOneDblClick(vcl::TObject* sender);
+  void DTLCheckTwoDblClick(vcl::TObject* sender);
 
   // Whole-bill commands of the bill lists' popup menus (BillCommandHandlers.cpp).
   /// PMOne "整批退单" / "整批删除" / "整批数据上传" on the bill focused in TLstXzqh.
@@ -302,5 +306,7 @@ class TFrmMzCheck : public vcl::TForm {
   void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
 
   std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
+  /// The fee detail drill-down of one audit page.
+  void DrillDown(const struct DrillDownPage& page);
   bool uploadsLocked_ = false;  // set by the show step when the connection style has no upload
 };

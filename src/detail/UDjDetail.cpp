@@ -1,0 +1,245 @@
+// The fee detail window's behaviour: loading, the filtered item list, which cells can be edited,
+// ticking, saving the level's deductions and the painting rules.
+#include "detail/UDjDetail.h"
+
+#include <optional>
+
+#include "host/SqlLiteral.h"
+#include "platform/vcl/SysUtils.h"
+#include "workbench/AuditCommit.h"
+#include "workbench/ModuleParams.h"
+#include "workbench/WorkbenchControls.h"
+
+namespace {
+
+constexpr const char* kNothingTickedText = "没有要保存的记录，请打勾选择！";
+constexpr const char* kSavedText = "保存费用信息成功！";
+constexpr const char* kSaveFailedText = "保存费用信息失败！";
+
+const std::string& Cell(const dx::TdxTreeListNode* node, const dx::TdxTreeListColumn* column) {
+  return node->Values(column->Index());
+}
+
+void SetCell(dx::TdxTreeListNode* node, const dx::TdxTreeListColumn* column, const std::string& text) {
+  node->SetValues(column->Index(), text);
+}
+
+void SetEditable(dx::TdxTreeListColumn* column, bool editable) {
+  column->SetReadOnly(!editable);
+  column->SetDisableEditor(!editable);
+}
+
+/// A host colour read at each paint; a value that is not an integer paints nothing (a paint cannot
+/// report an error).
+std::optional<vcl::TColor> HostColor(const std::string& key) {
+  const std::shared_ptr<host::FuncStorage>& funcs = ModuleParams().FuncStorage;
+  if (!funcs) return std::nullopt;
+  try {
+    return static_cast<vcl::TColor>(vcl::StrToInt(funcs->CustomParam(key)));
+  } catch (const vcl::EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+void PaintHostColor(const std::string& key, dx::TdxCellStyle& style) {
+  if (const std::optional<vcl::TColor> color = HostColor(key)) style.color = *color;
+}
+
+/// Stripes by position, then the focus colour over everything.
+void PaintStripes(const dx::TdxTreeListNode* node, dx::TdxCellStyle& style) {
+  if (node->AbsoluteIndex() % 2 == 1) {
+    PaintHostColor("Color-2", style);
+  } else {
+    style.color = vcl::clWindow;
+  }
+  style.fontColor = vcl::clNone;
+}
+
+void PaintFocused(dx::TdxCellStyle& style) {
+  PaintHostColor("Color-1", style);
+  style.fontColor = vcl::clWindow;
+}
+
+}  // namespace
+
+std::string TFrmDjDetail::ClaimCondition(const std::string& prefix) const {
+  return " where " + prefix + "OrgCode=" + host::QuotedStr(OrgCode) + " and " + prefix +
+         "CoopMedCode=" + host::QuotedStr(CoopMedCode) + "   and " + prefix +
+         "IDNo=" + host::SqlInteger(IDNo) + " and " + prefix + "DiagNo=" + host::SqlInteger(DiagNo);
+}
+
+void TFrmDjDetail::LoadFeeInfo() {
+  host::DataCtl& data = *ModuleParams().DataCtl;
+  SqlText =
+      " select a.FeeNo,a.ItemCode,a.ItemName,a.IfPass,a.Unit, Str(a.Price,15,4) as Price,Str(a.Num,15,4) as "
+      "Num, Str(a.Fee,15,4) as Fee,Str(a.CanFreeFee,15,4) as CanFreeFee, Str(a.KnockOffFee1,15,4) as "
+      "OneFee,Str(a.KnockOffFee,15,4) as TwoFee,a.FeeTypeCode, convert(varchar(10),a.YyDate,126) as "
+      "YyDate,convert(varchar(10),a.InputDate,126) as InputDate  from o_CbMzTcGrDjZb a" +
+      ClaimCondition("a.") + " order by a.FeeNo ";
+  CDSFeeInfo->SetData(data.OpenSql(SqlText));
+}
+
+void TFrmDjDetail::FormShow(vcl::TObject*) {
+  TModuleParams& params = ModuleParams();
+  DBGFeeType->SetColor(static_cast<vcl::TColor>(vcl::StrToInt(params.FuncStorage->CustomParam("Color-5"))));
+  dxTLFeeInfo->SetColor(static_cast<vcl::TColor>(vcl::StrToInt(params.FuncStorage->CustomParam("Color-5"))));
+  host::DataCtl& data = *params.DataCtl;
+  SqlText = " select FeeTypeCode,FeeTypeName,sum(Fee) as Fee  from o_CbMzTcGrDjZb " + ClaimCondition("") +
+            " group by FeeTypeCode,FeeTypeName " + " order by FeeTypeCode ";
+  CDSFeeType->SetData(data.OpenSql(SqlText));
+  LoadFeeInfo();
+  data.CloseSql();
+  dxTLFeeInfoTwoFee->SetVisible(CheckLevel == 1);
+  FillFeeInfoList();
+}
+
+void TFrmDjDetail::FillFeeInfoList() {
+  dxTLFeeInfo->BeginUpdate();
+  try {
+    dxTLFeeInfo->Clear();
+    CDSFeeInfo->SetFiltered(false);
+    std::string filter;
+    if (rbLocal->Checked()) {
+      const dx::TdxTreeListNode* type = DBGFeeType->FocusedNode();
+      // Without a fee type (a claim without items) nothing can match the filter.
+      filter = " FeeTypeCode=" + host::QuotedStr(type != nullptr ? type->Values(0) : std::string());
+    } else if (rbPass->Checked()) {
+      filter = " IfPass = '1' ";
+    } else if (rbUPass->Checked()) {
+      filter = " IfPass = '2' ";
+    }
+    CDSFeeInfo->SetFilter(filter);
+    CDSFeeInfo->SetFiltered(true);
+    if (!CDSFeeInfo->IsEmpty()) CDSFeeInfo->First();
+    for (; !CDSFeeInfo->Eof(); CDSFeeInfo->Next()) {
+      auto field = [this](const char* name) { return CDSFeeInfo->FieldByName(name)->AsString(); };
+      dx::TdxTreeListNode* row = dxTLFeeInfo->Add();
+      SetCell(row, dxTLFeeInfoFeeNo, field("FeeNo"));
+      SetCell(row, dxTLFeeInfoItemCode, field("ItemCode"));
+      SetCell(row, dxTLFeeInfoItemName, field("ItemName"));
+      SetCell(row, dxTLFeeInfoIfPass, field("IfPass"));
+      SetCell(row, dxTLFeeInfoUnit, field("Unit"));
+      SetCell(row, dxTLFeeInfoPrice, field("Price"));
+      SetCell(row, dxTLFeeInfoNum, field("Num"));
+      SetCell(row, dxTLFeeInfoFee, field("Fee"));
+      SetCell(row, dxTLFeeInfoCanFee, field("CanFreeFee"));
+      SetCell(row, dxTLFeeInfoOneFee, field("OneFee"));
+      if (CheckLevel == 0 && workbench::CellAmount(field("OneFee")) != 0) SetCell(row, dxTLFeeInfoCheck, "1");
+      SetCell(row, dxTLFeeInfoTwoFee, field("TwoFee"));
+      if (CheckLevel == 1 && workbench::CellAmount(field("TwoFee")) != 0) SetCell(row, dxTLFeeInfoCheck, "1");
+      SetCell(row, dxTLFeeInfoYyDate, field("YyDate"));
+      SetCell(row, dxTLFeeInfoInputDate, field("InputDate"));
+    }
+  } catch (...) {
+    dxTLFeeInfo->EndUpdate();
+    throw;
+  }
+  dxTLFeeInfo->EndUpdate();
+  if (dxTLFeeInfo->Count() > 0) dxTLFeeInfoChangeNode(dxTLFeeInfo, nullptr, dxTLFeeInfo->Items(0));
+}
+
+void TFrmDjDetail::DBGFeeTypeClick(vcl::TObject*) {
+  if (rbLocal->Checked()) FillFeeInfoList();
+}
+
+void TFrmDjDetail::rbAllClick(vcl::TObject*) { FillFeeInfoList(); }
+
+void TFrmDjDetail::dxTLFeeInfoChangeNode(vcl::TObject*, dx::TdxTreeListNode*, dx::TdxTreeListNode* node) {
+  if (node == nullptr) return;
+  const bool included = Cell(node, dxTLFeeInfoIfPass) != "2";
+  SetEditable(dxTLFeeInfoCheck, included);
+  SetEditable(dxTLFeeInfoOneFee, CheckLevel == 0 && included);
+  SetEditable(dxTLFeeInfoTwoFee, included);
+}
+
+void TFrmDjDetail::SetAllTicks(bool tick) {
+  SetEditable(dxTLFeeInfoCheck, true);
+  for (int i = 0; i < dxTLFeeInfo->Count(); ++i) {
+    dx::TdxTreeListNode* row = dxTLFeeInfo->Items(i);
+    if (Cell(row, dxTLFeeInfoIfPass) == "1") SetCell(row, dxTLFeeInfoCheck, tick ? "1" : "2");
+  }
+}
+
+void TFrmDjDetail::N1Click(vcl::TObject*) { SetAllTicks(true); }
+
+void TFrmDjDetail::N2Click(vcl::TObject*) { SetAllTicks(false); }
+
+void TFrmDjDetail::btnSaveClick(vcl::TObject*) {
+  if (dxTLFeeInfo->Count() == 0) return;
+  bool anyTicked = false;
+  for (int i = 0; i < dxTLFeeInfo->Count() && !anyTicked; ++i)
+    anyTicked = Cell(dxTLFeeInfo->Items(i), dxTLFeeInfoCheck) == "1";
+  TModuleParams& params = ModuleParams();
+  host::FuncStorage& funcs = *params.FuncStorage;
+  host::DataCtl& data = *params.DataCtl;
+  if (!anyTicked) {
+    funcs.Alert(kNothingTickedText);
+    return;
+  }
+  const std::string column = CheckLevel == 1 ? "KnockOffFee" : "KnockOffFee1";
+  try {
+    data.BeginTran();
+    for (int i = 0; i < dxTLFeeInfo->Count(); ++i) {
+      const dx::TdxTreeListNode* row = dxTLFeeInfo->Items(i);
+      if (Cell(row, dxTLFeeInfoIfPass) != "1") continue;
+      const std::string typed = vcl::Trim(Cell(row, LevelFeeColumn()));
+      // The typed text never enters the statement: only the number it converts to.
+      const double amount = typed.empty() ? 0 : vcl::StrToFloat(typed);
+      SqlText = " update o_CbMzTcGrDjZb set " + column + "=" + vcl::FloatToStr(amount) + ClaimCondition("") +
+                " and FeeNo=" + host::SqlInteger(Cell(row, dxTLFeeInfoFeeNo));
+      data.ExecSql(SqlText);
+    }
+    data.CommitTran();
+  } catch (const std::exception& error) {
+    try {
+      data.RollbackTran();
+    } catch (...) {
+    }
+    funcs.Alert(std::string(kSaveFailedText) + "\r\n" + error.what());
+    return;
+  }
+  // The deductions are stored from here: a failing reload must not be reported as a failed save.
+  try {
+    funcs.ShowHint(kSavedText);
+    LoadFeeInfo();
+    data.CloseSql();
+    FillFeeInfoList();
+  } catch (...) {
+    funcs.Alert(kReloadFailedText);
+  }
+}
+
+void TFrmDjDetail::btnExitClick(vcl::TObject*) { Close(); }
+
+void TFrmDjDetail::DBGFeeTypeCustomDrawCell(vcl::TObject*, dx::TdxTreeListNode* node, dx::TdxTreeListColumn*,
+                                            bool, bool focused, dx::TdxCellStyle& style) {
+  PaintStripes(node, style);
+  if (focused) PaintFocused(style);
+}
+
+void TFrmDjDetail::dxTLFeeInfoCustomDrawCell(vcl::TObject*, dx::TdxTreeListNode* node, dx::TdxTreeListColumn*,
+                                             bool, bool focused, dx::TdxCellStyle& style) {
+  PaintStripes(node, style);
+  const std::string deduction = vcl::Trim(Cell(node, LevelFeeColumn()));
+  if (!deduction.empty() && workbench::CellAmount(deduction) > 0) {
+    PaintHostColor("Color-7", style);
+    style.fontColor = vcl::clNone;
+  }
+  if (focused) PaintFocused(style);
+}
+
+void TFrmDjDetail::dxTLFeeInfoOneFeeCustomDrawCell(vcl::TObject*, dx::TdxTreeListNode* node,
+                                                   dx::TdxTreeListColumn*, bool, bool,
+                                                   dx::TdxCellStyle& style) {
+  if (CheckLevel != 0 || Cell(node, dxTLFeeInfoIfPass) != "1") return;
+  style.color = vcl::clInfoBk;
+  style.fontColor = vcl::clNone;
+}
+
+void TFrmDjDetail::dxTLFeeInfoTwoFeeCustomDrawCell(vcl::TObject*, dx::TdxTreeListNode* node,
+                                                   dx::TdxTreeListColumn*, bool, bool,
+                                                   dx::TdxCellStyle& style) {
+  if (CheckLevel != 1 || Cell(node, dxTLFeeInfoIfPass) != "1") return;
+  style.color = vcl::clInfoBk;
+  style.fontColor = vcl::clNone;
+}

@@ -1,0 +1,298 @@
+// The fee detail window and the drill-down from the audit pages: an auditor's session on a demo
+// database, then the statements the window and the drill-down send, and saves that fail.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "detail/UDjDetail.h"
+#include "host/support/RecordingHost.h"
+#include "platform/support/ScriptedApplication.h"
+#include "workbench/AuditCommit.h"
+#include "workbench/ModuleParams.h"
+#include "workbench/UnitMain.h"
+#include "workbench/support/Workbench.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string& Cell(const dx::TdxTreeListNode* row, const dx::TdxTreeListColumn* column) {
+  return row->Values(column->Index());
+}
+
+/// The first claim of the first pending bill on page one, with its fee items replaced by three
+/// known ones: two included in compensation (100 and 50 reimbursable) and one not.
+struct DrillDownScenario {
+  DrillDownScenario() {
+    TFrmMzCheck& w = wb.Open();
+    for (int i = 0; i < w.TLstXzqh->AbsoluteCount(); ++i) {
+      if (w.TLstXzqh->AbsoluteItems(i)->Level() == 1) {
+        w.TLstXzqh->UserFocus(w.TLstXzqh->AbsoluteItems(i));
+        break;
+      }
+    }
+    claim = w.DTLCheckOne->Items(0);
+    auto cell = [&](const char* field) { return wbtest::Cell(*w.DTLCheckOne, claim, field); };
+    key = " where OrgCode='" + cell("OrgCode") + "' and CoopMedCode='" + cell("CoopMedCode") +
+          "' and IDNo=" + cell("IDNo") + " and DiagNo=" + cell("DiagNo");
+    wb.demo.Sql("delete from o_CbMzTcGrDjZb" + key);
+    const std::string columns =
+        "insert into o_CbMzTcGrDjZb (OrgCode,CoopMedCode,IDNo,DiagNo,FeeNo,ItemCode,ItemName,FeeTypeCode,"
+        "FeeTypeName,IfPass,Unit,Price,Num,Fee,CanFreeFee,KnockOffFee1,KnockOffFee,YyDate,InputDate) "
+        "values('" +
+        cell("OrgCode") + "','" + cell("CoopMedCode") + "'," + cell("IDNo") + "," + cell("DiagNo") + ",";
+    wb.demo.Sql(columns +
+                "1,'X1','药一','01','西药','1','盒',10,10,100,100,null,null,'2024-03-01','2024-03-02')");
+    wb.demo.Sql(columns + "2,'X2','药二','01','西药','1','盒',5,10,50,50,4,null,'2024-03-01','2024-03-02')");
+    wb.demo.Sql(columns +
+                "3,'Z1','检查','02','检查','2','次',20,1,20,0,null,null,'2024-03-01','2024-03-02')");
+    freeFee = vcl::StrToFloat(cell("FreeFee"));
+  }
+  Rows Deductions() {
+    return wb.demo.Query("select FeeNo,KnockOffFee1 from o_CbMzTcGrDjZb" + key + " order by FeeNo");
+  }
+
+  vcltest::ScriptedApplication app;
+  wbtest::DemoWorkbench wb;
+  dx::TdxTreeListNode* claim = nullptr;
+  std::string key;
+  double freeFee = 0;
+};
+
+TEST(FeeDetailScenario, DeductionSavedInTheWindowGivesTheClaimItsRecalculatedAmount) {
+  DrillDownScenario s;
+  TFrmMzCheck& w = *s.wb.window;
+  s.wb.demo.host.funcs->params["Color-5"] = "15793151";
+  w.DTLCheckOne->UserEdit(s.claim, w.DTLCheckOne_CheckOneFee, "1.00");  // typed before: replaced
+
+  std::vector<std::string> shown;
+  s.app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
+    EXPECT_EQ(d.CheckLevel, 0);
+    EXPECT_FALSE(d.dxTLFeeInfoTwoFee->Visible());
+    ASSERT_EQ(d.dxTLFeeInfo->Count(), 3);
+    // Only the item carrying a first-level deduction arrives ticked.
+    for (int i = 0; i < 3; ++i) shown.push_back(Cell(d.dxTLFeeInfo->Items(i), d.dxTLFeeInfoCheck));
+    dx::TdxTreeListNode* excluded = d.dxTLFeeInfo->Items(2);
+    EXPECT_FALSE(d.dxTLFeeInfo->UserToggle(excluded, d.dxTLFeeInfoCheck));
+    EXPECT_FALSE(d.dxTLFeeInfo->UserEdit(excluded, d.dxTLFeeInfoOneFee, "5"));
+    dx::TdxTreeListNode* first = d.dxTLFeeInfo->Items(0);
+    EXPECT_TRUE(d.dxTLFeeInfo->UserEdit(first, d.dxTLFeeInfoOneFee, "30"));
+    d.dxTLFeeInfo->UserEdit(d.dxTLFeeInfo->Items(1), d.dxTLFeeInfoOneFee, "");  // written as 0
+    d.btnSave->Click();
+    EXPECT_THAT(s.wb.demo.host.log.ArgsOf("ShowHint"), ElementsAre("保存费用信息成功！"));
+    EXPECT_THAT(s.wb.demo.host.log.ArgsOf("Alert"), IsEmpty());
+    // The reload ticks the saved deduction.
+    EXPECT_EQ(Cell(d.dxTLFeeInfo->Items(0), d.dxTLFeeInfoCheck), "1");
+    d.btnExit->Click();
+  });
+  w.DTLCheckOne->UserDblClick(s.claim);
+
+  EXPECT_THAT(shown, ElementsAre("", "1", ""));
+  EXPECT_THAT(s.Deductions(),
+              ElementsAre(ElementsAre("1", "30"), ElementsAre("2", "0"), ElementsAre("3", "")));
+  const double expected = std::round(s.freeFee * 120.0 / 150.0 * 100) / 100;
+  EXPECT_DOUBLE_EQ(vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, s.claim, "CheckOneFee")), expected);
+  EXPECT_EQ(wbtest::Cell(*w.DTLCheckOne, s.claim, "Choice"), "Y");
+  double ticked = 0;  // the page's totals follow the new amount
+  for (int i = 0; i < w.DTLCheckOne->Count(); ++i) {
+    if (wbtest::Cell(*w.DTLCheckOne, w.DTLCheckOne->Items(i), "Choice") == "Y")
+      ticked += vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, w.DTLCheckOne->Items(i), "CheckOneFee"));
+  }
+  EXPECT_NEAR(vcl::StrToFloat(w.EdtCheckOne->Text()), ticked, 1e-6);
+  EXPECT_EQ(s.app.PendingModalScripts(), 0);
+}
+
+TEST(FeeDetailScenario, ClosingWithoutSavingStillRecalculatesAndNoRowOpensNothing) {
+  DrillDownScenario s;
+  TFrmMzCheck& w = *s.wb.window;
+  s.wb.demo.host.funcs->params["Color-5"] = "15793151";
+  w.DTLCheckOne->UserDblClick(s.claim);  // unscripted: closed at once
+  EXPECT_EQ(s.app.UnscriptedModalRuns(), 1);
+  // Item 2 carries 4 of the 150 reimbursable.
+  const double expected = std::round(s.freeFee * 146.0 / 150.0 * 100) / 100;
+  EXPECT_DOUBLE_EQ(vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, s.claim, "CheckOneFee")), expected);
+  EXPECT_EQ(wbtest::Cell(*w.DTLCheckOne, s.claim, "Choice"), "Y");
+
+  w.DTLCheckOne->SetFocusedNode(nullptr);
+  s.wb.demo.host.log.Clear();
+  w.DTLCheckOne->UserDblClick();
+  EXPECT_EQ(s.app.ModalForms().size(), 1u);
+}
+
+/// The window alone on the recording host, on claim O'1 / 7 / 3 at a level.
+struct RecordedDetail {
+  explicit RecordedDetail(int level) {
+    wbtest::StandardContext(host);
+    ModuleParams().FuncStorage = host.funcs;
+    ModuleParams().DataCtl = host.data;
+    window = std::make_unique<TFrmDjDetail>(nullptr);
+    window->OrgCode = "1001";
+    window->CoopMedCode = "O'1";
+    window->IDNo = "7";
+    window->DiagNo = "3";
+    window->CheckLevel = level;
+  }
+  ~RecordedDetail() {
+    ModuleParams().FuncStorage.reset();
+    ModuleParams().DataCtl.reset();
+  }
+  /// Items: FeeNo, IfPass, OneFee, TwoFee.
+  void Items(const std::vector<std::vector<std::string>>& items) {
+    std::vector<std::vector<vcl::Variant>> rows;
+    for (const auto& item : items)
+      rows.push_back({item[0], "I" + item[0], "item", item[1], "盒", "  1.0000", "  1.0000", " 10.0000",
+                      " 10.0000", item[2], item[3], "01", "2024-03-01", "2024-03-02"});
+    host.data->QueueOpenSql({});
+    host.data->QueueOpenSql(
+        hosttest::Packet({"FeeNo", "ItemCode", "ItemName", "IfPass", "Unit", "Price", "Num", "Fee",
+                          "CanFreeFee", "OneFee", "TwoFee", "FeeTypeCode", "YyDate", "InputDate"},
+                         rows));
+  }
+  void Show() {
+    app.OnModal<TFrmDjDetail>([this](TFrmDjDetail&) { shown = true; });
+    window->ShowModal();
+  }
+  dx::TdxTreeListNode* Row(int i) { return window->dxTLFeeInfo->Items(i); }
+
+  vcltest::ScriptedApplication app;
+  hosttest::RecordingHost host;
+  std::unique_ptr<TFrmDjDetail> window;
+  bool shown = false;
+};
+
+TEST(FeeDetailStatements, LoadAndSaveAtTheSecondLevelWriteTheCountyDeductionOfIncludedItems) {
+  RecordedDetail d(1);
+  d.Items({{"1", "1", "    0.0000", "    2.5000"}, {"2", "2", "", "    1.0000"}, {"3", "1", "", ""}});
+  d.window->Show();
+  EXPECT_THAT(d.host.log.Sql(),
+              ElementsAre(" select FeeTypeCode,FeeTypeName,sum(Fee) as Fee  from o_CbMzTcGrDjZb  where "
+                          "OrgCode='1001' and CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 group by "
+                          "FeeTypeCode,FeeTypeName  order by FeeTypeCode ",
+                          " select a.FeeNo,a.ItemCode,a.ItemName,a.IfPass,a.Unit, Str(a.Price,15,4) as "
+                          "Price,Str(a.Num,15,4) as Num, Str(a.Fee,15,4) as Fee,Str(a.CanFreeFee,15,4) as "
+                          "CanFreeFee, Str(a.KnockOffFee1,15,4) as OneFee,Str(a.KnockOffFee,15,4) as "
+                          "TwoFee,a.FeeTypeCode, convert(varchar(10),a.YyDate,126) as "
+                          "YyDate,convert(varchar(10),a.InputDate,126) as InputDate  from o_CbMzTcGrDjZb a "
+                          "where a.OrgCode='1001' and a.CoopMedCode='O''1'   and a.IDNo=7 and a.DiagNo=3 "
+                          "order by a.FeeNo "));
+  EXPECT_EQ(d.host.log.Count("CloseSql"), 1u);
+  TFrmDjDetail& w = *d.window;
+  EXPECT_TRUE(w.dxTLFeeInfoTwoFee->Visible());
+  EXPECT_EQ(Cell(d.Row(0), w.dxTLFeeInfoCheck), "1");
+  EXPECT_EQ(Cell(d.Row(1), w.dxTLFeeInfoCheck), "1");  // ticked by the load rule, never written
+  EXPECT_EQ(Cell(d.Row(2), w.dxTLFeeInfoCheck), "");
+  w.dxTLFeeInfo->UserFocus(d.Row(2));
+  EXPECT_FALSE(w.dxTLFeeInfo->UserEdit(d.Row(2), w.dxTLFeeInfoOneFee, "9"));  // the other level's column
+  EXPECT_TRUE(w.dxTLFeeInfo->UserEdit(d.Row(2), w.dxTLFeeInfoTwoFee, "0.75"));
+
+  // Select all leaves the excluded item alone; cancel all then unticks the others.
+  w.N2->Click();
+  EXPECT_EQ(Cell(d.Row(0), w.dxTLFeeInfoCheck), "2");
+  EXPECT_EQ(Cell(d.Row(1), w.dxTLFeeInfoCheck), "1");
+  d.host.log.Clear();
+  d.host.data->QueueOpenSql({});
+  w.btnSave->Click();
+  EXPECT_THAT(
+      d.host.log.Trace(),
+      ElementsAre("DataCtl.BeginTran",
+                  "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=2.5 where OrgCode='1001' and "
+                  "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=1",
+                  "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=0.75 where OrgCode='1001' and "
+                  "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
+                  "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",
+                  testing::StartsWith("DataCtl.OpenSql  select a.FeeNo"), "DataCtl.CloseSql"));
+}
+
+TEST(FeeDetailStatements, NothingTickedAlertsAndAnEmptyListDoesNothing) {
+  RecordedDetail d(0);
+  d.Items({{"1", "1", "", ""}});
+  d.window->Show();
+  d.host.log.Clear();
+  d.window->btnSave->Click();
+  EXPECT_THAT(d.host.log.Trace(), ElementsAre("FuncStorage.Alert 没有要保存的记录，请打勾选择！"));
+
+  d.window->rbUPass->Click();  // no excluded items: the list empties
+  EXPECT_EQ(d.window->dxTLFeeInfo->Count(), 0);
+  d.host.log.Clear();
+  d.window->btnSave->Click();
+  d.window->N1->Click();
+  EXPECT_THAT(d.host.log.Trace(), IsEmpty());
+}
+
+TEST(FeeDetailStatements, AFailingUpdateRollsBackAndAFailingReloadAfterTheCommitDoesNot) {
+  for (const bool reloadFails : {false, true}) {
+    SCOPED_TRACE(reloadFails ? "reload fails" : "update fails");
+    RecordedDetail d(0);
+    d.Items({{"1", "1", "    3.0000", ""}, {"2", "1", "", ""}});
+    d.window->Show();
+    d.host.log.Clear();
+    if (reloadFails) {
+      d.host.data->QueueOpenSqlError("connection lost");
+    } else {
+      d.host.data->FailWhen("ExecSql", "FeeNo=2", "disk full");
+    }
+    d.window->btnSave->Click();
+    const std::vector<std::string> operations = d.host.log.Operations();
+    if (reloadFails) {
+      EXPECT_THAT(operations, Not(testing::Contains("DataCtl.RollbackTran")));
+      EXPECT_THAT(d.host.log.ArgsOf("ShowHint"), ElementsAre("保存费用信息成功！"));
+      EXPECT_THAT(d.host.log.ArgsOf("Alert"), ElementsAre(kReloadFailedText));
+    } else {
+      EXPECT_THAT(operations, Not(testing::Contains("DataCtl.CommitTran")));
+      EXPECT_EQ(operations.back(), "FuncStorage.Alert");
+      EXPECT_THAT(d.host.log.ArgsOf("Alert"), ElementsAre("保存费用信息失败！\r\ndisk full"));
+      EXPECT_THAT(operations, testing::Contains("DataCtl.RollbackTran"));
+    }
+  }
+}
+
+/// A workbench on the recording host with one claim row on page two whose texts carry quotes.
+TEST(FeeDetailStatements, DrillDownSendsTheRecalculationOfThePageAndWritesItsResult) {
+  vcltest::ScriptedApplication app;
+  hosttest::RecordingHost host;
+  wbtest::StandardContext(host);
+  std::unique_ptr<TFrmMzCheck> w = wbtest::CreateWorkbench();
+  w->Show();
+  w->PageControl1->UserSelect(1);
+  dx::TdxTreeList* list = w->DTLCheckTwo;
+  dx::TdxTreeListNode* row = list->Add();
+  const std::map<std::string, std::string> cells = {
+      {"OrgCode", "10'01"}, {"CoopMedCode", "C1"}, {"IDNo", "7"},   {"DiagNo", "3"}, {"AreaCode", "41'07"},
+      {"FreeFee", "80.50"}, {"CheckFee", "12.00"}, {"Choice", "N"}, {"Bj", "0"}};
+  for (const auto& [field, text] : cells) row->SetValues(wbtest::Column(*list, field)->Index(), text);
+  host.data->QueueProcResult(64.4);
+  host.log.Clear();
+  list->UserDblClick(row);
+  ASSERT_EQ(app.ModalForms().size(), 1u);
+  EXPECT_THAT(host.log.ArgsOf("ExecProc"),
+              ElementsAre(" Pro_MzTc_GetCanFee @OrgCode='10''01',@CoopMedCode='C1',@IDNo='7',@DiagNo='3',"
+                          "@AreaCode='41''07',@FreeFeeOld=80.5,@MzTcFlag='8',@Type=3,@dFee=:dFee OutPut "));
+  EXPECT_THAT(host.log.ArgsOf("OpenSql"), testing::Each(HasSubstr("CoopMedCode='C1'")));
+  EXPECT_EQ(wbtest::Cell(*list, row, "CheckFee"), "64.4");
+  EXPECT_EQ(wbtest::Cell(*list, row, "Choice"), "Y");
+  EXPECT_EQ(wbtest::Cell(*list, row, "Bj"), "0");
+
+  // A failing recalculation leaves the row as it was and goes to the default error report.
+  std::vector<std::string> reported;
+  vcl::Application()->OnException = [&](vcl::TObject*, const std::exception& e) {
+    reported.push_back(e.what());
+  };
+  host.data->FailWhen("ExecProc", "", "procedure failed");
+  row->SetValues(wbtest::Column(*list, "Choice")->Index(), "N");
+  list->UserDblClick(row);
+  vcl::Application()->OnException = nullptr;
+  EXPECT_THAT(reported, ElementsAre("procedure failed"));
+  EXPECT_EQ(wbtest::Cell(*list, row, "CheckFee"), "64.4");
+  EXPECT_EQ(wbtest::Cell(*list, row, "Choice"), "N");
+}
+
+}  // namespace
