@@ -88,6 +88,7 @@ void TFrmMzCheck::BindEvents() {
   DTLCheckOne->OnKeyDown = std::bind(&TFrmMzCheck::DTLCheckOneKeyDown, this, _1, _2, _3);
   DTLCheckTwo->OnKeyDown = std::bind(&TFrmMzCheck::DTLCheckTwoKeyDown, this, _1, _2, _3);
   DBG_Query->OnKeyDown = std::bind(&TFrmMzCheck::DBG_QueryKeyDown, this, _1, _2, _3);
+  DBG_Query->OnDblClick = [this](vcl::TObject* sender) { DBG_QueryDblClick(sender); };
   for (vcl::TEdit* code : {EdtViserCode, EdtCheckerCode}) {
     code->OnChange = [this](vcl::TObject* sender) { EdtViserCodeChange(sender); };
     code->OnKeyDown = std::bind(&TFrmMzCheck::EdtViserCodeKeyDown, this, _1, _2, _3);

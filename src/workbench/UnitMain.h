@@ -258,6 +258,8 @@ class TFrmMzCheck : public vcl::TForm {
   void DTLCheckOneKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
   void DTLCheckTwoKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
   void DBG_QueryKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
+  /// A double-click on a claim of the history grid shows its fee items read-only (HistoryDrillDown.cpp).
+  void DBG_QueryDblClick(vcl::TObject* sender);
   /// F1 anywhere in the window (the form previews keys) opens the module's help topic.
   void FormKeyDown(vcl::TObject* sender, vcl::TKey& key, vcl::TShiftState shift);
 
