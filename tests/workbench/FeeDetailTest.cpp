@@ -255,6 +255,56 @@ TEST(FeeDetailStatements, AFailingUpdateRollsBackAndAFailingReloadAfterTheCommit
   }
 }
 
+TEST(FeeDetailPainting, StripesDeductedItemsAndTheLevelsDeductionCells) {
+  RecordedDetail d(0);
+  d.host.Param("Color-1", "111");
+  d.host.Param("Color-2", "222");
+  d.host.Param("Color-7", "777");
+  d.Items(
+      {{"1", "1", "", ""}, {"2", "1", "    2.0000", ""}, {"3", "1", "   -1.0000", ""}, {"4", "2", "", ""}});
+  d.window->Show();
+  TFrmDjDetail& w = *d.window;
+  w.dxTLFeeInfo->SetFocusedNode(nullptr);
+  auto colour = [&](int row, dx::TdxTreeListColumn* column) {
+    return w.dxTLFeeInfo->CellStyle(d.Row(row), column).color;
+  };
+  // Row 1 carries a positive deduction; row 2 a negative one is painted as any even row.
+  EXPECT_THAT((std::vector<vcl::TColor>{colour(0, w.dxTLFeeInfoItemName), colour(1, w.dxTLFeeInfoItemName),
+                                        colour(2, w.dxTLFeeInfoItemName), colour(3, w.dxTLFeeInfoItemName)}),
+              ElementsAre(vcl::clWindow, 777, vcl::clWindow, 222));
+  EXPECT_EQ(colour(0, w.dxTLFeeInfoOneFee), vcl::clInfoBk);
+  EXPECT_EQ(colour(3, w.dxTLFeeInfoOneFee), 222);  // not included in compensation
+  w.dxTLFeeInfo->SetFocusedNode(d.Row(1));
+  const dx::TdxCellStyle focused = w.dxTLFeeInfo->CellStyle(d.Row(1), w.dxTLFeeInfoItemName);
+  EXPECT_EQ(focused.color, 111);
+  EXPECT_EQ(focused.fontColor, vcl::clWindow);
+}
+
+TEST(FeeDetailStatements, AFailingLoadFreesTheWindowAndLeavesTheClaimRowUnchanged) {
+  vcltest::ScriptedApplication app;
+  hosttest::RecordingHost host;
+  wbtest::StandardContext(host);
+  std::unique_ptr<TFrmMzCheck> w = wbtest::CreateWorkbench();
+  w->Show();
+  dx::TdxTreeList* list = w->DTLCheckOne;
+  dx::TdxTreeListNode* row = list->Add();
+  for (const auto& [field, text] : std::map<std::string, std::string>{
+           {"IDNo", "7"}, {"DiagNo", "3"}, {"FreeFee", "80"}, {"CheckOneFee", "5.00"}, {"Choice", "N"}})
+    row->SetValues(wbtest::Column(*list, field)->Index(), text);
+  host.data->QueueOpenSqlError("table missing");
+  std::vector<std::string> reported;
+  vcl::Application()->OnException = [&](vcl::TObject*, const std::exception& e) {
+    reported.push_back(e.what());
+  };
+  list->UserDblClick(row);
+  vcl::Application()->OnException = nullptr;
+  EXPECT_THAT(reported, ElementsAre("table missing"));
+  EXPECT_EQ(host.log.Count("ExecProc"), 0u);
+  EXPECT_EQ(wbtest::Cell(*list, row, "CheckOneFee"), "5.00");
+  EXPECT_EQ(wbtest::Cell(*list, row, "Choice"), "N");
+  EXPECT_EQ(vcl::Application()->ModalLevel(), 0);
+}
+
 /// A workbench on the recording host with one claim row on page two whose texts carry quotes.
 TEST(FeeDetailStatements, DrillDownSendsTheRecalculationOfThePageAndWritesItsResult) {
   vcltest::ScriptedApplication app;
