@@ -145,13 +145,17 @@ struct RecordedDetail {
     ModuleParams().FuncStorage.reset();
     ModuleParams().DataCtl.reset();
   }
-  /// Items: FeeNo, IfPass, OneFee, TwoFee.
-  void Items(const std::vector<std::vector<std::string>>& items) {
+  /// Items: FeeNo, IfPass, OneFee, TwoFee and optionally the fee type (else "01"); the fee types
+  /// listed are those given.
+  void Items(const std::vector<std::vector<std::string>>& items, const std::vector<std::string>& types = {}) {
     std::vector<std::vector<vcl::Variant>> rows;
     for (const auto& item : items)
       rows.push_back({item[0], "I" + item[0], "item", item[1], "盒", "  1.0000", "  1.0000", " 10.0000",
-                      " 10.0000", item[2], item[3], "01", "2024-03-01", "2024-03-02"});
-    host.data->QueueOpenSql({});
+                      " 10.0000", item[2], item[3], item.size() > 4 ? item[4] : "01", "2024-03-01",
+                      "2024-03-02"});
+    std::vector<std::vector<vcl::Variant>> typeRows;
+    for (const std::string& type : types) typeRows.push_back({type, "type " + type, 10.0});
+    host.data->QueueOpenSql(hosttest::Packet({"FeeTypeCode", "FeeTypeName", "Fee"}, typeRows));
     host.data->QueueOpenSql(
         hosttest::Packet({"FeeNo", "ItemCode", "ItemName", "IfPass", "Unit", "Price", "Num", "Fee",
                           "CanFreeFee", "OneFee", "TwoFee", "FeeTypeCode", "YyDate", "InputDate"},
@@ -210,6 +214,28 @@ TEST(FeeDetailStatements, LoadAndSaveAtTheSecondLevelWriteTheCountyDeductionOfIn
                   "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",
                   testing::StartsWith("DataCtl.OpenSql  select a.FeeNo"), "DataCtl.CloseSql"));
+}
+
+TEST(FeeDetailStatements, TheCurrentFeeTypeFilterFollowsAClickInTheTypeGridOnly) {
+  RecordedDetail d(0);
+  d.Items({{"1", "1", "", "", "01"}, {"2", "1", "", "", "02"}, {"3", "2", "", "", "02"}}, {"01", "02"});
+  d.window->Show();
+  TFrmDjDetail& w = *d.window;
+  auto feeNos = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.dxTLFeeInfo->Count(); ++i) out.push_back(Cell(d.Row(i), w.dxTLFeeInfoFeeNo));
+    return out;
+  };
+  EXPECT_THAT(feeNos(), ElementsAre("1", "2", "3"));
+  w.rbLocal->Click();
+  EXPECT_THAT(feeNos(), ElementsAre("1"));
+  w.DBGFeeType->SetFocusedNode(w.DBGFeeType->Items(1));  // the keyboard: no refill
+  EXPECT_THAT(feeNos(), ElementsAre("1"));
+  w.DBGFeeType->UserFocus(w.DBGFeeType->Items(1));
+  w.DBGFeeType->Click();
+  EXPECT_THAT(feeNos(), ElementsAre("2", "3"));
+  w.rbPass->Click();
+  EXPECT_THAT(feeNos(), ElementsAre("1", "2"));
 }
 
 TEST(FeeDetailStatements, NothingTickedAlertsAndAnEmptyListDoesNothing) {
