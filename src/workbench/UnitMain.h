@@ -306,9 +306,9 @@ class TFrmMzCheck : public vcl::TForm {
   dx::TdxTreeList* PopupList(int& listNo) const;
   /// Runs a whole-bill command on the bill list of page 1, 2 or 3; `reloads` for returns and deletes.
   void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
-
-  std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
   /// The fee detail drill-down of one audit page.
   void DrillDown(const struct DrillDownPage& page);
+
+  std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
   bool uploadsLocked_ = false;  // set by the show step when the connection style has no upload
 };
