@@ -3,8 +3,10 @@
 
 #include <optional>
 
+#include "detail/FeeListPainting.h"
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
+#include "workbench/HostColors.h"
 #include "workbench/ModuleParams.h"
 #include "workbench/WorkbenchControls.h"
 
@@ -12,36 +14,6 @@ namespace {
 
 void SetCell(dx::TdxTreeListNode* node, const dx::TdxTreeListColumn* column, const std::string& text) {
   node->SetValues(column->Index(), text);
-}
-
-/// A host colour read at each paint; a value that is not an integer paints nothing (a paint cannot
-/// report an error).
-std::optional<vcl::TColor> HostColor(const std::string& key) {
-  const std::shared_ptr<host::FuncStorage>& funcs = ModuleParams().FuncStorage;
-  if (!funcs) return std::nullopt;
-  try {
-    return static_cast<vcl::TColor>(vcl::StrToInt(funcs->CustomParam(key)));
-  } catch (const vcl::EConvertError&) {
-    return std::nullopt;
-  }
-}
-
-void PaintHostColor(const std::string& key, dx::TdxCellStyle& style) {
-  if (const std::optional<vcl::TColor> color = HostColor(key)) style.color = *color;
-}
-
-void PaintStripes(const dx::TdxTreeListNode* node, dx::TdxCellStyle& style) {
-  if (node->AbsoluteIndex() % 2 == 1) {
-    PaintHostColor("Color-2", style);
-  } else {
-    style.color = vcl::clWindow;
-  }
-  style.fontColor = vcl::clNone;
-}
-
-void PaintFocused(dx::TdxCellStyle& style) {
-  PaintHostColor("Color-1", style);
-  style.fontColor = vcl::clWindow;
 }
 
 /// Suspends a list's painting for a scope, resuming it on every way out.

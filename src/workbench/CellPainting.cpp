@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/vcl/SysUtils.h"
+#include "workbench/HostColors.h"
 #include "workbench/ModuleParams.h"
 #include "workbench/UnitMain.h"
 
@@ -11,23 +12,6 @@ namespace {
 
 constexpr vcl::TColor kStripeColor = 15921906;  // red 242, green 242, blue 242
 constexpr vcl::TColor kFocusColor = 10962460;   // red 28, green 70, blue 167
-
-/// A colour setting of the host, read at every paint (the host may change it at any time). A value
-/// that is not an integer paints nothing: the draw handlers run inside the backend's paint, where an
-/// error could not be reported, only end the program.
-std::optional<vcl::TColor> HostColor(const std::string& key) {
-  const std::shared_ptr<host::FuncStorage>& funcs = ModuleParams().FuncStorage;
-  if (!funcs) return std::nullopt;
-  try {
-    return static_cast<vcl::TColor>(vcl::StrToInt(funcs->CustomParam(key)));
-  } catch (const vcl::EConvertError&) {
-    return std::nullopt;
-  }
-}
-
-void PaintHostColor(const std::string& key, dx::TdxCellStyle& style) {
-  if (const std::optional<vcl::TColor> color = HostColor(key)) style.color = *color;
-}
 
 void PaintFocused(dx::TdxCellStyle& style) {
   style.color = kFocusColor;
