@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "detail/FeeItemFilter.h"
 #include "detail/FeeListPainting.h"
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
@@ -69,17 +70,12 @@ void TFrmDjDetail::FillFeeInfoList() {
   try {
     dxTLFeeInfo->Clear();
     CDSFeeInfo->SetFiltered(false);
-    std::string filter;
-    if (rbLocal->Checked()) {
-      const dx::TdxTreeListNode* type = DBGFeeType->FocusedNode();
-      // Without a fee type (a claim without items) nothing can match the filter.
-      filter = " FeeTypeCode=" + host::QuotedStr(type != nullptr ? type->Values(0) : std::string());
-    } else if (rbPass->Checked()) {
-      filter = " IfPass = '1' ";
-    } else if (rbUPass->Checked()) {
-      filter = " IfPass = '2' ";
-    }
-    CDSFeeInfo->SetFilter(filter);
+    const dx::TdxTreeListNode* type = DBGFeeType->FocusedNode();
+    const FeeItemChoice choice = rbLocal->Checked()   ? FeeItemChoice::kCurrentType
+                                 : rbPass->Checked()  ? FeeItemChoice::kIncluded
+                                 : rbUPass->Checked() ? FeeItemChoice::kExcluded
+                                                      : FeeItemChoice::kAll;
+    CDSFeeInfo->SetFilter(FeeItemFilter(choice, type != nullptr ? type->Values(0) : std::string()));
     CDSFeeInfo->SetFiltered(true);
     if (!CDSFeeInfo->IsEmpty()) CDSFeeInfo->First();
     for (; !CDSFeeInfo->Eof(); CDSFeeInfo->Next()) {
