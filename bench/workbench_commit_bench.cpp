@@ -64,7 +64,9 @@ void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
   if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-/// Floor: temporary table, one prepared INSERT stepped per claim, one UPDATE of the claims, commit.
+/// Floor: temporary table, one prepared INSERT stepped per claim, one UPDATE of the claims, commit. The
+/// stamp has milliseconds as the commit's own has: with a one-second stamp every run after the first
+/// in the same second would write pages identical to the stored ones, and SQLite would write nothing.
 void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
   const Fixture& f = Shared();
   dbtest::TempDir dir;
@@ -75,7 +77,8 @@ void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
   const std::string apply =
       "UPDATE o_CbMzBxDj SET CheckerCode1=w.CheckerCode1, CheckerName1=w.CheckerName1, "
       "CheckOneFee=w.CheckOneFee, "
-      "CheckRemark1=w.CheckRemark1, CheckDate1=datetime('now') FROM w WHERE o_CbMzBxDj.OrgCode=w.OrgCode AND "
+      "CheckRemark1=w.CheckRemark1, CheckDate1=strftime('%Y-%m-%d %H:%M:%f','now') FROM w WHERE "
+      "o_CbMzBxDj.OrgCode=w.OrgCode AND "
       "o_CbMzBxDj.DiagNo=w.DiagNo AND o_CbMzBxDj.CoopMedCode=w.CoopMedCode AND o_CbMzBxDj.IDNo=w.IDNo";
   for (auto _ : state) {
     Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -184,8 +187,8 @@ void BM_WorkRowsThroughDataCtl(benchmark::State& state) {
     rows.push_back(
         "insert into #O_CheckOne_Mz (OrgCode,DiagNo,CoopMedCode,IDNo,CheckOneFee,CheckRemark1,CheckerCode1,"
         "CheckerName1) values('" +
-        c.org + "'," + std::to_string(c.diagNo) + ",'" + c.card + "'," + std::to_string(c.idNo) + "," + c.fee +
-        ",'同意','001','张三')");
+        c.org + "'," + std::to_string(c.diagNo) + ",'" + c.card + "'," + std::to_string(c.idNo) + "," +
+        c.fee + ",'同意','001','张三')");
   }
   for (auto _ : state) {
     data->BeginTran();

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "database/LoginContext.h"
 #include "database/Session.h"
@@ -16,8 +18,9 @@ using ::testing::ElementsAre;
 
 std::string Dump(host::DataCtl& data) {
   std::string text;
-  for (const char* table : {"p_XzQh", "p_yljg", "p_CbNhZhXx", "p_cbnhgrxx", "o_CbMzZdb", "o_CbMzBxDj",
-                            "o_CbMzTcGrDjZb", "s_cbmzzdb", "s_CbMzbxdj", "s_CbMzTcGrDjZb", "r_billchecklist"}) {
+  for (const char* table :
+       {"p_XzQh", "p_yljg", "p_CbNhZhXx", "p_cbnhgrxx", "o_CbMzZdb", "o_CbMzBxDj", "o_CbMzTcGrDjZb",
+        "s_cbmzzdb", "s_CbMzbxdj", "s_CbMzTcGrDjZb", "r_billchecklist"}) {
     std::string sql = std::string("select * from ") + table;
     for (const auto& row : data.OpenSql(sql).rows) {
       for (const auto& v : row) text += v.Text() + "|";
@@ -27,7 +30,8 @@ std::string Dump(host::DataCtl& data) {
   return text;
 }
 
-std::shared_ptr<db::EngineDataCtl> Demo(const dbtest::TempDir& dir, const std::string& name, db::DemoOptions o) {
+std::shared_ptr<db::EngineDataCtl> Demo(const dbtest::TempDir& dir, const std::string& name,
+                                        db::DemoOptions o) {
   db::CreateDemoDatabase(dir.File(name), o);
   return db::OpenDataCtl("sqlite:" + dir.File(name));
 }
@@ -58,13 +62,42 @@ TEST(DemoData, ScaleGivesTheCountsAndEveryState) {
   EXPECT_EQ(count("select count(*) from o_CbMzBxDj") + count("select count(*) from s_CbMzbxdj"), 36);
   EXPECT_EQ(count("select count(*) from o_CbMzTcGrDjZb") + count("select count(*) from s_CbMzTcGrDjZb"), 108);
   // State '3' bills have every claim past the first level; history claims are past both.
-  EXPECT_EQ(count("select count(*) from o_CbMzBxDj a,o_CbMzZdb b where a.BillCode=b.BillCode and a.BillNo=b.BillNo "
-                  "and b.CheckStatus='3' and a.CheckerCode1 is null"), 0);
+  EXPECT_EQ(
+      count("select count(*) from o_CbMzBxDj a,o_CbMzZdb b where a.BillCode=b.BillCode and a.BillNo=b.BillNo "
+            "and b.CheckStatus='3' and a.CheckerCode1 is null"),
+      0);
   EXPECT_EQ(count("select count(*) from s_CbMzbxdj where CheckerCode is null or CheckerCode1 is null"), 0);
   // Fees add up: the claim's total is the sum of its items.
-  EXPECT_EQ(count("select count(*) from o_CbMzBxDj c where c.TotalFee <> (select sum(i.Fee) from o_CbMzTcGrDjZb i "
-                  "where i.OrgCode=c.OrgCode and i.CoopMedCode=c.CoopMedCode and i.IDNo=c.IDNo and i.DiagNo=c.DiagNo)"),
-            0);
+  EXPECT_EQ(
+      count("select count(*) from o_CbMzBxDj c where c.TotalFee <> (select sum(i.Fee) from o_CbMzTcGrDjZb i "
+            "where i.OrgCode=c.OrgCode and i.CoopMedCode=c.CoopMedCode and i.IDNo=c.IDNo and "
+            "i.DiagNo=c.DiagNo)"),
+      0);
+}
+
+TEST(DemoData, LargerScalesHaveBillsOfVariedSizesThatStillAddUp) {
+  dbtest::TempDir dir;
+  db::DemoOptions o = db::DemoOptionsForScale(3, db::DemoOptions{}.seed);
+  o.itemsPerClaim = 1;
+  auto data = Demo(dir, "v.db", o);
+  auto sizes = [&](const char* claims) {
+    std::vector<std::int64_t> out;
+    std::string sql = std::string("select count(*) from ") + claims + " group by BillCode, BillNo";
+    for (const auto& row : data->OpenSql(sql).rows) out.push_back(row.at(0).AsInteger());
+    return out;
+  };
+  std::vector<std::int64_t> all = sizes("o_CbMzBxDj");
+  for (auto n : sizes("s_CbMzbxdj")) all.push_back(n);
+  ASSERT_EQ(all.size(), 90u);
+  const auto small = std::count_if(all.begin(), all.end(), [](auto n) { return n <= 12; });
+  EXPECT_GT(small, 60);  // most bills stay small
+  EXPECT_GT(*std::max_element(all.begin(), all.end()), 150) << "no large bill at scale 3";
+  // However large, every completed header still carries its claims' sums.
+  auto count = [&](std::string sql) { return data->OpenSql(sql).rows.at(0).at(0).AsInteger(); };
+  EXPECT_EQ(
+      count("select count(*) from s_cbmzzdb h where h.CheckFee <> (select sum(c.CheckFee) from s_CbMzbxdj c "
+            "where c.BillCode=h.BillCode and c.BillNo=h.BillNo)"),
+      0);
 }
 
 TEST(DemoData, UsersShowTheRestrictedCases) {
@@ -87,8 +120,9 @@ TEST(DemoData, UsersShowTheRestrictedCases) {
   EXPECT_NE(other->orgCode, admin->orgCode);
   EXPECT_FALSE(db::ReadLoginContext(*demo.data, "nobody"));
 
-  std::string sql = "select b.OrgCode from r_userrights a,r_billchecklist b where a.rolecode=b.rolecode and "
-                    "a.usercode='003' order by b.OrgCode";
+  std::string sql =
+      "select b.OrgCode from r_userrights a,r_billchecklist b where a.rolecode=b.rolecode and "
+      "a.usercode='003' order by b.OrgCode";
   std::vector<std::string> orgs;
   for (const auto& row : demo.data->OpenSql(sql).rows) orgs.push_back(row[0].Text());
   EXPECT_THAT(orgs, ElementsAre("1003", "2001"));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,8 @@ struct Institution {
 
 class Generator {
  public:
-  Generator(Session& session, const DemoOptions& options) : s_(session), o_(options), rng_(options.seed) {}
+  Generator(Session& session, const DemoOptions& options)
+      : s_(session), o_(options), rng_(options.seed), billSizes_(BillSizes(options)) {}
 
   void Run() {
     Areas();
@@ -233,7 +235,7 @@ class Generator {
   }
 
   void Households() {
-    const int claims = o_.bills * o_.claimsPerBill;
+    const int claims = std::accumulate(billSizes_.begin(), billSizes_.end(), 0);
     const int perVillage = std::clamp(claims / 2 / (static_cast<int>(villages_.size()) * 3) + 1, 3, 99);
     for (const auto& village : villages_) {
       for (int h = 1; h <= perVillage; ++h) {
@@ -303,7 +305,8 @@ class Generator {
                .Text(inst.code).Int(billNo).Text(inst.name).Text(writeDate).Text(PersonName(rng_.Chance(60)))
                .Text(inst.areaCode).Text(state == 0 ? "2" : (state == 1 ? "3" : "4")).Text("0").Done());
       double sumFirst = 0, sumSecond = 0;
-      for (int c = 0; c < o_.claimsPerBill; ++c) {
+      const int billClaims = billSizes_[static_cast<std::size_t>(b)];
+      for (int c = 0; c < billClaims; ++c) {
         const Person& patient = PatientFor(inst);
         const int diagNo = inst.nextDiagNo++;
         const Day visit = AddDays({written.year, written.month, 1}, std::max(0, written.day - 1 - rng_.Range(0, 6)));
@@ -331,8 +334,8 @@ class Generator {
         }
         const double freeFee =
             std::min(tsql::runtime::RoundHalfAway(reimbursable * inst.ratioPercent / 100.0, 2), inst.cap);
-        const bool firstDone = state > 0 || c < o_.claimsPerBill / 2;
-        const bool secondDone = state == 2 || (state == 1 && c < o_.claimsPerBill / 2);
+        const bool firstDone = state > 0 || c < billClaims / 2;
+        const bool secondDone = state == 2 || (state == 1 && c < billClaims / 2);
         double checkOne = freeFee;
         if (firstDone && rng_.Chance(20)) {  // an auditor deducted part of one item
           for (auto& i : items) {
@@ -418,11 +421,31 @@ class Generator {
     }
   }
 
+  /// The number of claims of each bill. Drawn from a generator of its own, so that the rest of the
+  /// data of a seed stays the same whether sizes vary or not.
+  static std::vector<int> BillSizes(const DemoOptions& o) {
+    std::vector<int> sizes(static_cast<std::size_t>(std::max(0, o.bills)), o.claimsPerBill);
+    if (!o.variedBillSizes) return sizes;
+    Random sizeRng(o.seed ^ 0x5A17E5ULL);
+    const int largest = std::max(o.largestBill, 1);
+    for (std::size_t b = 0; b < sizes.size(); ++b) {
+      if (b % 29 == 7 && largest > 80) {
+        sizes[b] = sizeRng.Range(std::max(81, largest / 2), largest);
+      } else if (sizeRng.Chance(15)) {
+        sizes[b] = sizeRng.Range(20, 80);
+      } else {
+        sizes[b] = sizeRng.Range(2, 12);
+      }
+    }
+    return sizes;
+  }
+
   static constexpr const char* kRightCode = "HChkHosp";
 
   Session& s_;
   DemoOptions o_;
   Random rng_;
+  std::vector<int> billSizes_;
   std::vector<std::string> areaCodes_;
   std::vector<std::string> villages_;
   std::vector<Institution> institutions_;
@@ -435,6 +458,10 @@ class Generator {
 DemoOptions DemoOptionsForScale(int scale, std::uint64_t seed) {
   DemoOptions o;
   o.bills = o.bills * std::max(1, scale);
+  if (scale > 1) {
+    o.variedBillSizes = true;
+    o.largestBill = std::min(100 * scale, 10000);
+  }
   o.seed = seed;
   return o;
 }

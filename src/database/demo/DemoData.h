@@ -8,13 +8,18 @@ namespace db {
 class Session;
 
 struct DemoOptions {
-  int bills = 30;          ///< bills in all three states together
-  int claimsPerBill = 6;
+  int bills = 30;         ///< bills in all three states together
+  int claimsPerBill = 6;  ///< claims of every bill, unless the sizes vary
+  /// Bills of varied sizes, as offices see them: most have a handful of claims, some a few dozen, and
+  /// about one in thirty a great many (up to `largestBill`).
+  bool variedBillSizes = false;
+  int largestBill = 0;
   int itemsPerClaim = 5;
   std::uint64_t seed = 20240301;
 };
 
-/// The options for a scale factor: scale 1 is the default size, scale n has n times the bills.
+/// The options for a scale factor: scale 1 is the default size (six claims a bill), scale n has n
+/// times the bills, of varied sizes, the largest with about 100 x n claims (at most 10,000).
 DemoOptions DemoOptionsForScale(int scale, std::uint64_t seed);
 
 /// Fills an empty schema (CreateSchema) with areas, institutions, households and accounts, persons,
@@ -27,10 +32,10 @@ void CreateDemoDatabase(const std::string& path, int scale = 1, std::uint64_t se
 void CreateDemoDatabase(const std::string& path, const DemoOptions& options);
 
 /// Demo users (src/database/README.md lists what each shows).
-inline constexpr const char* kDemoAdministrator = "001";   ///< every right, every institution
-inline constexpr const char* kDemoFirstLevel = "002";      ///< rights 1-3, two assigned institutions
-inline constexpr const char* kDemoSecondLevel = "003";     ///< rights 4-6, two other institutions
-inline constexpr const char* kDemoOtherOrg = "004";        ///< another organisation, right 7 only
-inline constexpr const char* kDemoUnassigned = "005";      ///< restricted, but no institution assigned
+inline constexpr const char* kDemoAdministrator = "001";  ///< every right, every institution
+inline constexpr const char* kDemoFirstLevel = "002";     ///< rights 1-3, two assigned institutions
+inline constexpr const char* kDemoSecondLevel = "003";    ///< rights 4-6, two other institutions
+inline constexpr const char* kDemoOtherOrg = "004";       ///< another organisation, right 7 only
+inline constexpr const char* kDemoUnassigned = "005";     ///< restricted, but no institution assigned
 
 }  // namespace db
