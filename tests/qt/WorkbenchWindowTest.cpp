@@ -16,6 +16,7 @@
 #include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "qt/support/GridOnScreen.h"
 #include "qt/support/ModuleWindow.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/MenuPeer.h"
@@ -24,8 +25,11 @@
 namespace desktop {
 namespace {
 
+using qttest::CellOnScreen;
+using qttest::CheckBoxOf;
 using qttest::ExeDir;
 using qttest::ModuleWindow;
+using qttest::PeerOf;
 
 const std::string& Cell(const dx::TdxTreeList& list, int row, const std::string& field) {
   return list.Items(row)->Values(list.ColumnByName(list.Name() + "_" + field)->Index());
@@ -65,33 +69,6 @@ WindowState StateOf(const ModuleWindow& window) {
     state.totals[box] = window.Find<vcl::TEdit>(box).Text();
   }
   return state;
-}
-
-qtws::TreeListPeer& PeerOf(dx::TdxTreeList& list) {
-  auto* peer = dynamic_cast<qtws::TreeListPeer*>(list.Peer());
-  if (peer == nullptr) throw std::runtime_error(list.Name() + " has no Qt peer");
-  return *peer;
-}
-
-// Where a cell is drawn: the view that shows its column and the cell's rectangle there.
-std::pair<QTreeView*, QRect> CellOnScreen(dx::TdxTreeList& list, dx::TdxTreeListNode* node,
-                                          const std::string& column) {
-  qtws::TreeListPeer& peer = PeerOf(list);
-  const int index = list.ColumnByName(column)->Index();
-  QTreeView* view = peer.FrozenView() != nullptr && !peer.FrozenView()->isColumnHidden(index)
-                        ? peer.FrozenView()
-                        : peer.MainView();
-  const QModelIndex cell = peer.Model().IndexOf(node, index);
-  view->scrollTo(cell);
-  return {view, view->visualRect(cell)};
-}
-
-QRect CheckBoxOf(QTreeView* view, const QRect& cell) {
-  QStyleOptionViewItem option;
-  option.initFrom(view);
-  option.rect = cell;
-  option.features = QStyleOptionViewItem::HasCheckIndicator;
-  return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
 }
 
 class WorkbenchWindowTest : public testing::Test {

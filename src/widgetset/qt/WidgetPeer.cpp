@@ -22,6 +22,8 @@ vcl::TControl* ControlOf(const QWidget* widget) {
   for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
     const QVariant value = w->property(WidgetPeer<vcl::TControlPeer>::kControlProperty);
     if (value.isValid()) return static_cast<vcl::TControl*>(value.value<void*>());
+    // A message box or dialog parented to a form is a window of its own: its keys are not the form's.
+    if (w->isWindow()) break;
   }
   return nullptr;
 }
@@ -46,7 +48,8 @@ QFont ToQFont(const vcl::TFont& font) {
   qfont.setItalic(font.italic);
   qfont.setUnderline(font.underline);
   // The forms ask for "宋体"; where it is missing the registered fallback draws it.
-  if (!QFontInfo(qfont).exactMatch()) qfont.setFamilies({QString::fromStdString(font.name), QString::fromUtf8(kChineseFallbackFamily)});
+  if (!QFontInfo(qfont).exactMatch())
+    qfont.setFamilies({QString::fromStdString(font.name), QString::fromUtf8(kChineseFallbackFamily)});
   return qfont;
 }
 

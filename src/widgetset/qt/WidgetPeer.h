@@ -22,7 +22,7 @@ class QtPeer {
 
 /// The widget drawing a control, nullptr when the control has no Qt peer.
 QWidget* WidgetOf(const vcl::TControl* control);
-/// The control a widget (or its nearest mapped ancestor) draws, nullptr when none.
+/// The control a widget (or its nearest mapped ancestor in the same window) draws, nullptr when none.
 vcl::TControl* ControlOf(const QWidget* widget);
 
 /// True while a peer applies a change from the model: input handlers ignore what Qt reports then.

@@ -56,23 +56,27 @@ class NoLookup : public desktop::LookupPicker {
 };
 
 /// The workbench as the desktop program opens it: host objects by ProgID on the demo database,
-/// the module loaded from beside the executable, its window shown.
+/// the module loaded from beside the executable, its window shown. Host messages are recorded, or
+/// go to `shown` (the real message boxes); the code lookup is cancelled, or goes to `picker`.
 class ModuleWindow {
  public:
-  explicit ModuleWindow(const std::string& url) : data_(db::OpenDataCtl(url)) {
+  explicit ModuleWindow(const std::string& url, std::shared_ptr<desktop::HostMessages> shown = nullptr,
+                        std::shared_ptr<desktop::LookupPicker> picker = nullptr)
+      : data_(db::OpenDataCtl(url)) {
     const std::optional<desktop::StoredUser> user =
         desktop::DatabaseUsers(*data_).Find(db::kDemoAdministrator);
     if (!user) throw std::runtime_error("no demo administrator");
     const desktop::LoginContext context = desktop::MakeLoginContext(*user, desktop::DefaultColors());
     const std::string helpDir = (std::filesystem::path(ExeDir()) / "help").string();
-    auto messages = messages_;
+    std::shared_ptr<desktop::HostMessages> messages = shown ? shown : messages_;
     ole::RegisterProgId(host::kFuncStorageProgId, [context, messages, helpDir] {
       return std::make_shared<desktop::DesktopFuncStorage>(context, messages, helpDir);
     });
     ole::RegisterProgId(host::kDataCtlProgId, [url] { return db::OpenDataCtl(url); });
     auto data = data_;
-    ole::RegisterProgId(host::kCodeSearchProgId, [data] {
-      return std::make_shared<desktop::DesktopCodeSearch>(data, std::make_shared<NoLookup>());
+    if (!picker) picker = std::make_shared<NoLookup>();
+    ole::RegisterProgId(host::kCodeSearchProgId, [data, picker] {
+      return std::make_shared<desktop::DesktopCodeSearch>(data, picker);
     });
     qtws::InstallBackend();
     module_ = std::make_unique<desktop::ModuleHost>(desktop::ModuleLibraryBeside(ExeDir()));
