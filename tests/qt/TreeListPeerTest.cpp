@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
+#include <set>
+
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/Forms.h"
 #include "widgetset/qt/Backend.h"
@@ -184,6 +187,37 @@ TEST_F(TreeListPeerTest, ModelChangesReachTheViews) {
   form->list->SetFocusedNode(form->list->Items(3));
   EXPECT_EQ(peer->MainView()->currentIndex().row(), 3);
   EXPECT_EQ(form->log, (std::vector<std::string>{"focus 4"}));  // one event, no echo from the view
+}
+
+/// The rows that the model told its views to repaint while `act` ran.
+std::set<int> RepaintedRows(TreeListModel& model, const std::function<void()>& act) {
+  std::set<int> rows;
+  auto connection = QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                                     [&rows](const QModelIndex& first, const QModelIndex& last) {
+                                       for (int r = first.row(); r <= last.row(); ++r) rows.insert(r);
+                                     });
+  act();
+  QObject::disconnect(connection);
+  return rows;
+}
+
+TEST_F(TreeListPeerTest, AFocusMoveRepaintsOnlyTheRowsLeavingAndTakingTheFocus) {
+  for (int i = 0; i < 40; ++i) form->list->Add()->SetValues(0, "行" + std::to_string(i));
+  QApplication::processEvents();
+  QTreeView* frozen = peer->FrozenView();
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, Cell(frozen, 2, 0).center());
+  ASSERT_EQ(form->list->FocusedNode(), form->list->Items(2));
+  auto click = [&](int row) {
+    return RepaintedRows(peer->Model(), [&] {
+      QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, Cell(frozen, row, 0).center());
+    });
+  };
+  EXPECT_EQ(click(5), (std::set<int>{2, 5}));
+  // The focused row removed: the next move repaints the new row, and nothing of the removed one.
+  form->list->Items(5)->Delete();
+  EXPECT_EQ(form->list->FocusedNode(), nullptr);
+  EXPECT_EQ(click(1), (std::set<int>{1}));
+  EXPECT_EQ(click(1), (std::set<int>{}));
 }
 
 }  // namespace

@@ -406,11 +406,18 @@ void TreeListPeer::NodeAdded(dx::TdxTreeListNode* node) {
 }
 
 void TreeListPeer::NodeRemoving(dx::TdxTreeListNode* node) {
+  for (dx::TdxTreeListNode* up = painted_; up != nullptr; up = up->Parent()) {
+    if (up == node) {
+      painted_ = nullptr;
+      break;
+    }
+  }
   ModelChange change(main_);
   model_->NodeRemoving(node);
 }
 
 void TreeListPeer::NodesCleared() {
+  painted_ = nullptr;
   ModelChange change(main_);
   model_->ResetFromList();
   UpdateFooter();
@@ -426,9 +433,13 @@ void TreeListPeer::NodeChanged(dx::TdxTreeListNode* node) {
   ApplyExpansion();
 }
 
-void TreeListPeer::FocusChanged(dx::TdxTreeListNode*, int) {
+void TreeListPeer::FocusChanged(dx::TdxTreeListNode* node, int) {
   SyncFocus();
-  model_->RepaintAll();
+  // Only the row losing the focus and the row taking it draw differently; repainting every row made
+  // each key move cost the size of the list.
+  if (painted_ != nullptr && painted_ != node) model_->NodeChanged(painted_);
+  if (node != nullptr) model_->NodeChanged(node);
+  painted_ = node;
 }
 
 void TreeListPeer::Reset() {
@@ -436,6 +447,7 @@ void TreeListPeer::Reset() {
     ModelChange change(main_);
     model_->ResetFromList();
   }
+  painted_ = list_.FocusedNode();
   ApplyColumns();
   ApplyExpansion();
   SyncFocus();

@@ -87,6 +87,8 @@ class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
 
   dx::TdxTreeListControl& list_;
   std::unique_ptr<TreeListModel> model_;
+  // The row last drawn as focused, repainted when the focus leaves it.
+  dx::TdxTreeListNode* painted_ = nullptr;
   QTreeView* main_ = nullptr;
   QTreeView* frozen_ = nullptr;
   // Below the frozen view, as high as the scrolling view's horizontal scroll bar: the two views'
