@@ -65,8 +65,9 @@ class Connection {
   virtual std::optional<tsql::TableDef> DescribeTable(std::string_view name) = 0;
 };
 
-/// Opens "sqlite:PATH" (the file is created when missing; "sqlite::memory:" for a private in-memory
-/// database). Raises EngineError for an unknown scheme or a file that cannot be opened.
+/// Opens "sqlite:PATH" of an existing file ("sqlite::memory:" for a private in-memory database).
+/// Raises MissingDatabaseError for a file that does not exist, EngineError for an unknown scheme or
+/// a file that cannot be opened.
 std::unique_ptr<Connection> OpenDatabase(const std::string& url);
 
 }  // namespace db

@@ -4,6 +4,7 @@ namespace db {
 
 DatabaseError::~DatabaseError() = default;
 EngineError::~EngineError() = default;
+MissingDatabaseError::~MissingDatabaseError() = default;
 ProcedureError::~ProcedureError() = default;
 TsqlRuntimeError::~TsqlRuntimeError() = default;
 

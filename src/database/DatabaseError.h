@@ -35,6 +35,19 @@ class EngineError : public DatabaseError {
   ~EngineError() override;
 };
 
+/// A database named by its URL that is not there (an SQLite file that does not exist).
+class MissingDatabaseError : public EngineError {
+ public:
+  MissingDatabaseError(const std::string& what, std::string location)
+      : EngineError(what), location_(std::move(location)) {}
+  ~MissingDatabaseError() override;
+  /// The file (or server database) that was asked for.
+  const std::string& Location() const { return location_; }
+
+ private:
+  std::string location_;
+};
+
 /// A stored procedure refusing an action (missing bill or claim, a state that forbids it).
 class ProcedureError : public DatabaseError {
  public:

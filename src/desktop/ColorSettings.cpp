@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "platform/win32/OwnerFiles.h"
+
 namespace desktop {
 namespace {
 
@@ -44,6 +46,7 @@ std::map<std::string, std::string> LoadColors(const std::filesystem::path& setti
     std::error_code ignored;
     std::filesystem::create_directories(settingsFile.parent_path(), ignored);
     settings.sync();
+    if (std::filesystem::exists(settingsFile)) win32::RestrictToOwner(settingsFile.string());
   }
   return colors;
 }

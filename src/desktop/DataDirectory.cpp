@@ -1,8 +1,12 @@
 #include "desktop/DataDirectory.h"
 
 #include <cstdlib>
+#include <ostream>
 
+#include "database/DatabaseError.h"
+#include "database/demo/DemoData.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/OwnerFiles.h"
 
 namespace desktop {
 namespace {
@@ -27,6 +31,20 @@ std::filesystem::path DataDirectory(const std::optional<std::string>& xdgDataHom
 
 std::filesystem::path DataDirectoryFromEnvironment() {
   return DataDirectory(Env("XDG_DATA_HOME"), Env("HOME"));
+}
+
+std::filesystem::path DemoDatabaseIn(const std::filesystem::path& dataDir, int scale, std::ostream& say) {
+  const std::filesystem::path file = dataDir / "quelvar.db";
+  if (std::filesystem::exists(file)) return file;
+  win32::MakeOwnerOnlyDirectory(dataDir.string());
+  say << "quelvar-desktop: creating the demo database " << file.string() << "\n";
+  try {
+    db::CreateDemoDatabase(file.string(), scale);
+  } catch (const db::DatabaseError&) {
+    // A second program starting at the same moment may have put its demo database in place first.
+    if (!std::filesystem::exists(file)) throw;
+  }
+  return file;
 }
 
 }  // namespace desktop

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "database/DataCtlImpl.h"
+#include "database/DatabaseError.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/PasswordHash.h"
 #include "desktop/ColorSettings.h"
@@ -33,6 +33,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/OwnerFiles.h"
 #include "platform/win32/ProgramPath.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/Fonts.h"
@@ -70,14 +71,16 @@ std::string Env(const char* name) {
 
 // The demo database in the data directory, created with schema and demo data on first use.
 std::string DefaultDatabase(const std::filesystem::path& dataDir, int scale) {
-  const std::filesystem::path file = dataDir / "quelvar.db";
-  if (!std::filesystem::exists(file)) {
-    std::filesystem::create_directories(dataDir);
-    std::cerr << "quelvar-desktop: creating the demo database " << file.string() << "\n";
-    db::CreateDemoDatabase(file.string(), scale);
-  }
+  const std::filesystem::path file = DemoDatabaseIn(dataDir, scale, std::cerr);
   std::cerr << "quelvar-desktop: database " << file.string() << "\n";
   return "sqlite:" + file.string();
+}
+
+// A database without the users' table is not the scheme's (an empty or foreign file).
+void RequireSchemeTables(db::EngineDataCtl& data, const std::string& url) {
+  if (!data.GetSession().GetConnection().DescribeTable("P_user")) {
+    throw vcl::Exception("这不是审核数据库 (没有用户表 P_user): " + url);
+  }
 }
 
 std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool headless,
@@ -101,7 +104,7 @@ std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool
 
 void Fail(const std::string& message, bool gui) {
   std::cerr << "quelvar-desktop: " << message << "\n";
-  if (gui) QMessageBox::critical(nullptr, QStringLiteral("错误"), QString::fromStdString(message));
+  if (gui) QtHostMessages().Alert(message);
 }
 
 // Waits until the window is on screen and drawn, then calls done.
@@ -179,10 +182,15 @@ int DesktopMain(int argc, char** argv) {
   std::shared_ptr<db::EngineDataCtl> loginData;
   try {
     dataDir = DataDirectoryFromEnvironment();
+    win32::MakeOwnerOnlyDirectory(dataDir.string());
     if (url.empty()) url = DefaultDatabase(dataDir, options.demoScale);
     loginData = db::OpenDataCtl(url);
+    RequireSchemeTables(*loginData, url);
+  } catch (const db::MissingDatabaseError& error) {
+    Fail("数据库文件不存在: " + error.Location(), gui);
+    return kExitFailed;
   } catch (const std::exception& error) {
-    Fail(std::string("cannot open the database: ") + error.what(), gui);
+    Fail(std::string("无法打开数据库: ") + error.what(), gui);
     return kExitFailed;
   }
 

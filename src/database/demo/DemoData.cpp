@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <numeric>
 #include <string>
 #include <vector>
 
-#include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Session.h"
 #include "database/demo/DemoCatalogue.h"
 #include "database/demo/PasswordHash.h"
 #include "database/schema/Schema.h"
+#include "database/sqlite/NewDatabaseFile.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "database/tsql/Runtime.h"
 #include "host/SqlLiteral.h"
 
@@ -482,18 +482,18 @@ void GenerateDemoData(Session& session, const DemoOptions& options) {
 }
 
 void CreateDemoDatabase(const std::string& path, const DemoOptions& options) {
-  if (std::filesystem::exists(path)) throw EngineError("the demo database exists already: " + path);
-  auto connection = OpenDatabase("sqlite:" + path);
-  Session session(*connection);
-  session.Begin();
-  try {
-    CreateSchema(session);
-    GenerateDemoData(session, options);
-    session.Commit();
-  } catch (...) {
-    session.Rollback();
-    throw;
-  }
+  WriteNewSqliteFile(path, [&options](SqliteConnection& connection) {
+    Session session(connection);
+    session.Begin();
+    try {
+      CreateSchema(session);
+      GenerateDemoData(session, options);
+      session.Commit();
+    } catch (...) {
+      session.Rollback();
+      throw;
+    }
+  });
 }
 
 void CreateDemoDatabase(const std::string& path, int scale, std::uint64_t seed) {

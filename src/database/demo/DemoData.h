@@ -27,7 +27,8 @@ DemoOptions DemoOptionsForScale(int scale, std::uint64_t seed);
 /// Runs in the session's transaction when one is open, else in its own.
 void GenerateDemoData(Session& session, const DemoOptions& options);
 
-/// Creates the file with schema and demo data; raises when the file exists already.
+/// Creates the file with schema and demo data, owner-only, whole or not at all (WriteNewSqliteFile);
+/// raises when the file exists already.
 void CreateDemoDatabase(const std::string& path, int scale = 1, std::uint64_t seed = DemoOptions{}.seed);
 void CreateDemoDatabase(const std::string& path, const DemoOptions& options);
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <filesystem>
 
 #include "database/DatabaseError.h"
 #include "database/sqlite/SqliteFunctions.h"
@@ -65,7 +66,13 @@ int ReadRows(sqlite3_stmt* stmt, EngineRows& result) {
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  // Only an existing file: a mistyped path must not leave an empty database behind. New files are
+  // written by WriteNewSqliteFile.
+  const bool inMemory = path == ":memory:";
+  if (!inMemory && !std::filesystem::is_regular_file(path)) {
+    throw MissingDatabaseError("the database file does not exist: " + path, path);
+  }
+  const int flags = SQLITE_OPEN_READWRITE | (inMemory ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
@@ -78,7 +85,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
   try {
-    if (path != ":memory:" && !path.empty()) Query("PRAGMA journal_mode=WAL");
+    if (!inMemory) Query("PRAGMA journal_mode=WAL");
     Execute("PRAGMA foreign_keys=ON");
     // 16 MiB of page cache: a commit of thousands of claims stays in memory until COMMIT instead
     // of spilling its pages to the WAL half-way.

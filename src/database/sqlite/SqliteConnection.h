@@ -16,7 +16,8 @@ namespace db {
 
 class SqliteConnection final : public Connection {
  public:
-  /// Opens or creates the file (":memory:" for a private in-memory database).
+  /// Opens an existing file (":memory:" for a private in-memory database); raises
+  /// MissingDatabaseError when there is no such file.
   explicit SqliteConnection(const std::string& path);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
