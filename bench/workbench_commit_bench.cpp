@@ -124,13 +124,11 @@ void BM_FirstLevelCommit(benchmark::State& state) {
                             "CheckOneFee", "CheckRemark1"}) {
     claims->CreateColumn<dx::TdxTreeListColumn>()->SetName(std::string("DTLCheckOne_") + field);
   }
-  double sum = 0;
   for (const ClaimKey& c : f.claims) {
     dx::TdxTreeListNode* row = claims->Add();
     const std::vector<std::string> values{
         c.org, std::to_string(c.diagNo), c.card, std::to_string(c.idNo), "Y", "N", "1", c.fee, " 同意 "};
     for (int i = 0; i < static_cast<int>(values.size()); ++i) row->SetValues(i, values[i]);
-    sum += vcl::StrToFloat(c.fee);
   }
   auto* bills = new dx::TdxTreeList(&form);
   bills->SetName("TLstXzqh");
@@ -142,10 +140,8 @@ void BM_FirstLevelCommit(benchmark::State& state) {
   bills->SetFocusedNode(bill);
   auto* code = new vcl::TEdit(&form);
   auto* name = new vcl::TEdit(&form);
-  auto* levelSum = new vcl::TEdit(&form);
   code->SetText("001");
   name->SetText("张三");
-  levelSum->SetText(vcl::FloatToStr(sum));
   auto* pending = new vcl::TClientDataSet(&form);
 
   /// Keeps the last message of each kind.
@@ -164,8 +160,7 @@ void BM_FirstLevelCommit(benchmark::State& state) {
     std::string GetSRM() override { return {}; }
   } messages;
   const std::string userId = "001", userName = "张三";
-  AuditCommitWindow window{*claims,  *bills, *code,  *name,    *levelSum, *pending,
-                           messages, *data,  userId, userName, {}};
+  AuditCommitWindow window{*claims, *bills, *code, *name, *pending, messages, *data, userId, userName, {}};
 
   for (auto _ : state) {
     RunAuditCommit(kFirstLevelAudit, window);

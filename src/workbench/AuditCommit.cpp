@@ -62,24 +62,23 @@ bool IsWithdrawal(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row)
   return Cell(claims, row, "ChoiceOld") == "Y" && Cell(claims, row, "Choice") == "N";
 }
 
-bool IsChanged(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
-  return Cell(claims, row, "Bj") == "1";
+/// A changed row sends a work row unless it is unticked and was not audited at load either: an
+/// unticked claim is not passed, so there is nothing to write or to withdraw.
+bool SendsWorkRow(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
+  if (Cell(claims, row, "Bj") != "1") return false;
+  return Cell(claims, row, "Choice") != "N" || Cell(claims, row, "ChoiceOld") == "Y";
 }
 
 bool HasRowsToCommit(const AuditLevel& level, const dx::TdxTreeList& claims) {
   for (int i = 0; i < claims.Count(); ++i) {
     const dx::TdxTreeListNode& row = *claims.Items(i);
-    if (IsChanged(claims, row)) return true;
+    if (SendsWorkRow(claims, row)) return true;
     if (level.storedAuditStarts && Cell(claims, row, "ChoiceOld") == "Y") return true;
   }
   return false;
 }
 
 void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
-
-// The sum box is written by the totals as plain decimal text; it enters the statement bare, so it
-// must be a number.
-std::string PlainSum(const vcl::TEdit& box) { return vcl::FloatToStr(vcl::StrToFloat(box.Text())); }
 
 /// The statements between BeginTran and CommitTran; returns whether the bill was completed.
 bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
@@ -88,7 +87,7 @@ bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
   Exec(data, level.createTable);
   for (int i = 0; i < w.claims.Count(); ++i) {
     const dx::TdxTreeListNode& row = *w.claims.Items(i);
-    if (!IsChanged(w.claims, row)) continue;
+    if (!SendsWorkRow(w.claims, row)) continue;
     Exec(data, WorkRowInsert(level, w.claims, row, w.auditorCode.Text(), w.auditorName.Text()));
   }
   std::string apply = level.applyCall;
@@ -110,7 +109,10 @@ bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
   if (!complete) {
     if (!level.finishesBill) Exec(data, update + "0,CheckStatus='2' " + billKey);
   } else {
-    Exec(data, update + PlainSum(w.levelSum) + ",CheckStatus='" + level.doneStatus + "' " + billKey);
+    // The header's amount is what the stored claims add up to, not the sum the screen showed.
+    Exec(data, update + "(select sum(isnull(" + level.feeField +
+                   ",0)) from o_CbMzBxDj where BillCode=" + billCode + " and BillNo=" + billNo +
+                   "),CheckStatus='" + level.doneStatus + "' " + billKey);
     if (level.finishesBill) {
       std::string finish = "Pro_MzTcCheck '3'," + billCode + "," + billNo + " ";
       data.ExecProc(finish);

@@ -45,7 +45,6 @@ struct AuditCommitWindow {
   dx::TdxTreeList& bills;
   vcl::TEdit& auditorCode;
   vcl::TEdit& auditorName;
-  vcl::TEdit& levelSum;  ///< the hidden plain-decimal sum of the level's audited amounts
   vcl::TClientDataSet& pendingClaims;
   host::FuncStorage& funcs;
   host::DataCtl& data;
@@ -65,7 +64,8 @@ bool AuditorAccepted(const vcl::TEdit& code, const vcl::TEdit& name, const std::
                      const std::string& userName);
 
 /// The work-table row of one changed claim row: a withdrawal when audited at load and unticked now,
-/// else an audit row with the row's amount, its trimmed remark and the auditor.
+/// else an audit row with the row's amount, its trimmed remark and the auditor. The commit sends it
+/// only for rows that are ticked now or were audited at load.
 std::string WorkRowInsert(const AuditLevel& level, const dx::TdxTreeList& claims,
                           const dx::TdxTreeListNode& row, const std::string& auditorCode,
                           const std::string& auditorName);

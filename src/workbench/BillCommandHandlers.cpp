@@ -31,8 +31,8 @@ void TFrmMzCheck::RunPageBillCommand(const BillCommand& command, int page, bool 
     };
   }
   BillCommandWindow window{
-      *guard,          *bills,           prefix + "BillCode", prefix + "BillNo", *params.FuncStorage,
-      *params.DataCtl, std::move(reload)};
+      *guard,          *bills,          prefix + "BillCode", prefix + "BillNo", *params.FuncStorage,
+      *params.DataCtl, params.MzTcFlag, std::move(reload)};
   RunBillCommand(command, window);
 }
 

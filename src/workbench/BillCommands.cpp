@@ -19,8 +19,8 @@ const std::string& FocusedCell(const dx::TdxTreeList& bills, const std::string& 
 
 void Send(const BillCommand& command, BillCommandWindow& w) {
   w.data.BeginTran();
-  std::string sql =
-      BillCommandSql(command, FocusedCell(w.bills, w.codeColumn), FocusedCell(w.bills, w.noColumn));
+  std::string sql = BillCommandSql(command, FocusedCell(w.bills, w.codeColumn),
+                                   FocusedCell(w.bills, w.noColumn), w.mzTcFlag);
   if (command.isCall) {
     w.data.ExecProc(sql);
   } else {
@@ -31,24 +31,28 @@ void Send(const BillCommand& command, BillCommandWindow& w) {
 
 }  // namespace
 
-const BillCommand kFirstLevelReturn{kReturnQuestion, "Pro_MzCheck '4',", ",", true,
-                                    "退单成功！",    "退单失败！"};
-const BillCommand kSecondLevelReturn{kReturnQuestion, "Pro_MzCheck '5',", ",", true,
-                                     "退单成功！",    "退单失败！"};
-const BillCommand kBillDelete{kDeleteQuestion, "Pro_MzCheck '7',", ",", true, "删除成功！", "删除失败！"};
+const BillCommand kFirstLevelReturn{kReturnQuestion, "Pro_MzCheck '4',", ",",         true,
+                                    false,           "退单成功！",       "退单失败！"};
+const BillCommand kSecondLevelReturn{kReturnQuestion, "Pro_MzCheck '5',", ",",         true,
+                                     false,           "退单成功！",       "退单失败！"};
+const BillCommand kBillDelete{kDeleteQuestion, "Pro_MzCheck '7',", ",", true, true,
+                              "删除成功！",    "删除失败！"};
 const BillCommand kBillUpload{"您确认要上传此批数据吗？",
                               "update o_cbmzzdb set If_Modified = '1' where BillCode=",
                               " and BillNo=",
                               false,
+                              false,
                               "数据上传成功！",
                               "数据上传失败！"};
-const BillCommand kHistoryReturn{kReturnQuestion, "Pro_MzTcCheck '6',", ",", true,
-                                 "退单成功！",    "退单失败！"};
+const BillCommand kHistoryReturn{kReturnQuestion, "Pro_MzTcCheck '6',", ",",         true,
+                                 false,           "退单成功！",         "退单失败！"};
 
-std::string BillCommandSql(const BillCommand& command, const std::string& billCode,
-                           const std::string& billNo) {
-  return std::string(command.head) + host::QuotedStr(billCode) + command.separator +
-         host::SqlInteger(billNo) + " ";
+std::string BillCommandSql(const BillCommand& command, const std::string& billCode, const std::string& billNo,
+                           const std::string& mzTcFlag) {
+  std::string sql =
+      std::string(command.head) + host::QuotedStr(billCode) + command.separator + host::SqlInteger(billNo);
+  if (command.namesAreaLevel) sql += "," + host::QuotedStr(mzTcFlag);
+  return sql + " ";
 }
 
 void RunBillCommand(const BillCommand& command, BillCommandWindow& w) {

@@ -14,6 +14,7 @@ struct BillCommand {
   const char* head;       ///< the statement up to the quoted bill code
   const char* separator;  ///< between the quoted bill code and the bare bill number
   bool isCall;            ///< sent with ExecProc (returns, deletes), else with ExecSql (uploads)
+  bool namesAreaLevel;    ///< the call ends with MzTcFlag, the area level whose fund the claims leave
   const char* successText;
   const char* failureText;
 };
@@ -25,9 +26,9 @@ extern const BillCommand kBillUpload;         ///< If_Modified of the header
 extern const BillCommand kHistoryReturn;      ///< Pro_MzTcCheck '6'
 
 /// The statement for a bill key as the bill node holds it; raises vcl::EConvertError when the bill
-/// number is not a whole number.
-std::string BillCommandSql(const BillCommand& command, const std::string& billCode,
-                           const std::string& billNo);
+/// number is not a whole number. mzTcFlag enters only a command that names the area level.
+std::string BillCommandSql(const BillCommand& command, const std::string& billCode, const std::string& billNo,
+                           const std::string& mzTcFlag);
 
 /// What a command reads and drives.
 struct BillCommandWindow {
@@ -37,6 +38,7 @@ struct BillCommandWindow {
   std::string noColumn;
   host::FuncStorage& funcs;
   host::DataCtl& data;
+  const std::string& mzTcFlag;
   /// The list reloads after the commit; empty for a command that changes no list.
   std::function<void()> reload;
 };

@@ -101,7 +101,13 @@ void TFrmMzCheck::DTLCheckTwoChangeNode(vcl::TObject*, dx::TdxTreeListNode*, dx:
   SetEditable({DTLCheckTwo_CheckFee, DTLCheckTwo_Choice, DTLCheckTwo_CheckRemark2}, !stored);
   if (stored) {
     BtnClear->SetEnabled(false);
-    BtnCheck->SetEnabled(false);
+    // A bill whose claims have all passed the second level is completed by the commit, so the
+    // button stays as the rights give it; otherwise the bill could never leave the pending lists.
+    bool allStored = true;
+    for (dx::TdxTreeListNode* row = DTLCheckTwo->TopNode(); row != nullptr; row = row->GetNextSibling()) {
+      if (Cell(row, DTLCheckTwo_ChoiceOld) != "Y") allStored = false;
+    }
+    if (!allStored) BtnCheck->SetEnabled(false);
   }
 }
 

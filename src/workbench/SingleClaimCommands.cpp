@@ -1,10 +1,9 @@
 #include "workbench/SingleClaimCommands.h"
 
-#include <cstddef>
-
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/BillCommands.h"
 
 namespace {
 
@@ -43,24 +42,6 @@ std::string Bare(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, c
 /// A whole number converted and written back in decimal.
 std::string Decimal(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
   return std::to_string(vcl::StrToInt(Cell(list, node, field)));
-}
-
-/// An amount carried bare in the list's own text form, which must be a plain decimal number.
-std::string PlainAmount(const std::string& text) {
-  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  std::size_t digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') {
-      ++digits;
-    } else if (text[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0 || i != text.size()) throw vcl::EConvertError("'" + text + "' is not a valid amount");
-  return text;
 }
 
 void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
@@ -158,19 +139,27 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
   const bool last = w.claims.Count() == 1;
   const bool stored = Transact(w, kDeleteFailure, [&] {
     if (last) {
-      // Pro_MzCheck '7' takes the bill with its claims and fee items and credits the households.
+      // Pro_MzCheck '7' takes the bill with its claims and fee items and lowers the area fund as
+      // the claim-by-claim delete does.
       const dx::TdxTreeListNode& bill = Focused(w.bills);
-      Proc(w.data, "Pro_MzCheck '7','" + Code(w.bills, bill, "BillCode") + "'," +
-                       Bare(w.bills, bill, "BillNo") + " ");
+      Proc(w.data, BillCommandSql(kBillDelete, Cell(w.bills, bill, "BillCode"), Cell(w.bills, bill, "BillNo"),
+                                  w.mzTcFlag));
       return;
     }
     const dx::TdxTreeListNode& row = Focused(w.claims);
     const std::string card = Code(w.claims, row, "CoopMedCode");
-    Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card +
-                     "' and IDNo=" + Bare(w.claims, row, "IDNo") + " and OrgCode='" +
-                     Code(w.claims, row, "OrgCode") + "' and DiagNo=" + Bare(w.claims, row, "DiagNo"));
-    Exec(w.data, "update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + " +
-                     PlainAmount(Cell(w.claims, row, "FreeFee")) + " where coopmedcode='" + card + "'");
+    const std::string org = Code(w.claims, row, "OrgCode");
+    const std::string idNo = Bare(w.claims, row, "IDNo");
+    const std::string diagNo = Bare(w.claims, row, "DiagNo");
+    // The reimbursed amount goes back to the area fund that paid it, as every delete does.
+    const std::string area = AreaFeeUpdate(w.mzTcFlag, Cell(w.claims, row, "AreaCode"),
+                                           vcl::StrToFloat(Cell(w.claims, row, "FreeFee")));
+    // The claim leaves nothing behind: its fee items go in the same transaction.
+    Exec(w.data, "delete from o_CbMzTcGrDjZb where orgcode='" + org + "' and coopmedcode='" + card +
+                     "' and idNo =" + idNo + " and DiagNo=" + diagNo);
+    Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card + "' and IDNo=" + idNo +
+                     " and OrgCode='" + org + "' and DiagNo=" + diagNo);
+    if (!area.empty()) Exec(w.data, area);
   });
   if (stored) Committed(w, kDeleteSuccess, last, true);
 }

@@ -22,8 +22,8 @@ struct SingleClaimWindow {
 /// The first-level delete: fee items, the claim, the bill header when it was the bill's last claim,
 /// and the claim's reimbursed amount taken off the area level of MzTcFlag.
 void DeleteFirstLevelClaim(SingleClaimWindow& window);
-/// The second-level delete: the claim with its amount credited back to the household, or the whole
-/// bill through Pro_MzCheck '7' when it was the bill's last claim.
+/// The second-level delete: fee items and claim with its amount taken off the area level of MzTcFlag,
+/// or the whole bill through Pro_MzCheck '7' when it was the bill's last claim.
 void DeleteSecondLevelClaim(SingleClaimWindow& window);
 /// Flags the focused claim and its bill for upload; page 1 or 2 (their bill statements differ).
 void UploadClaim(SingleClaimWindow& window, int page);

@@ -257,34 +257,84 @@ TEST(FirstLevelCommit, UntickingAStoredAuditWithdrawsItAndReturnsTheBillTo2) {
   EXPECT_EQ(wb.Cell(w.DTLCheckOne, free[0], "ChoiceOld"), "N");
 }
 
-TEST(FirstLevelCommit, AClaimTickedAndUntickedAgainIsStoredWithTheProposedAmount) {
+// An unticked claim is not passed: ticking and unticking it again, or select-all then cancel-all,
+// leaves it without an auditor, and a commit with nothing else is refused as having nothing to do.
+TEST(FirstLevelCommit, AClaimTickedAndUntickedAgainIsNotPassed) {
   Workbench wb;
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null");
   wb.ChooseBill(1, kFirstBill, kFirstNo);
-  const std::string fee = wb.Cell(w.DTLCheckOne, open[0], "FreeFee");
   wb.Tick(w.DTLCheckOne, open[0]);
   wb.Tick(w.DTLCheckOne, open[0]);
+  const auto before = wb.Snapshot();
 
   w.BtnSave->Click();
 
-  EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, open[0], "1"), "001|张三|" + fee + "|");
+  EXPECT_THAT(wb.host.log.ArgsOf("Alert"), ElementsAre("没有需要一级审核的单据"));
+  EXPECT_EQ(wb.Snapshot(), before);
+
+  wb.Tick(w.DTLCheckOne, open[1]);  // with another claim ticked the commit runs, the first stays open
+  w.BtnSave->Click();
+  EXPECT_THAT(wb.host.log.ArgsOf("ShowHint"), ElementsAre("一级审核成功"));
+  EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, open[0], "1"), "<null>|<null>|<null>|<null>");
+  EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, open[1], "1").substr(0, 11), "001|张三|");
 }
 
-TEST(FirstLevelCommit, SelectAllThenCancelAllStoresTheOpenClaimsWithAmount0) {
+TEST(FirstLevelCommit, SelectAllThenCancelAllPassesNoClaim) {
   Workbench wb;
   TFrmMzCheck& w = wb.W();
-  const auto open = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null");
-  const auto audited = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is not null");
-  const std::string before = ClaimState(wb, kFirstBill, kFirstNo, audited[0], "1");
+  const auto before = wb.Snapshot();
   wb.ChooseBill(1, kFirstBill, kFirstNo);
   wb.Popup(w.DTLCheckOne, w.dxBarButton1);
   wb.Popup(w.DTLCheckOne, w.dxBarButton2);
 
   w.BtnSave->Click();
 
-  for (const auto& diagNo : open) EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, diagNo, "1"), "001|张三|0|");
-  EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, audited[0], "1"), before);
+  EXPECT_THAT(wb.host.log.ArgsOf("Alert"), ElementsAre("没有需要一级审核的单据"));
+  EXPECT_EQ(wb.Snapshot(), before);
+}
+
+TEST(SecondLevelCommit, SelectAllThenCancelAllLeavesTheBillPendingWithItsOpenClaimsUnaudited) {
+  Workbench wb;
+  TFrmMzCheck& w = wb.W();
+  const auto open = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
+  ASSERT_FALSE(open.empty());
+  wb.ChooseBill(2, kSecondBill, kSecondNo);
+  w.DTLCheckTwo->UserFocus(wb.Claim(w.DTLCheckTwo, open[0]));  // an open claim frees the button
+  wb.Popup(w.DTLCheckTwo, w.dxBarButton1);
+  wb.Popup(w.DTLCheckTwo, w.dxBarButton2);
+
+  w.BtnCheck->Click();
+
+  EXPECT_THAT(wb.host.log.ArgsOf("ShowHint"), ElementsAre("二级审核成功"));  // stored audits start it
+  EXPECT_EQ(Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null"), open);
+  EXPECT_EQ(wb.One("select CheckStatus from o_CbMzZdb where BillCode='1002' and BillNo=1"), "3");
+  EXPECT_EQ(wb.One("select count(*) from s_cbmzzdb where BillCode='1002' and BillNo=1"), "0");
+}
+
+// The header's amount is what the stored claims add up to, also when a stored amount is not what the
+// list shows (another program changed it after the list was loaded).
+TEST(FirstLevelCommit, TheHeaderAmountIsTheSumOfTheStoredClaimsNotOfTheScreen) {
+  Workbench wb;
+  TFrmMzCheck& w = wb.W();
+  const auto audited = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is not null");
+  wb.ChooseBill(1, kFirstBill, kFirstNo);
+  std::string change =
+      "update o_CbMzBxDj set CheckOneFee=CheckOneFee+100 where BillCode='1001' and BillNo=1 and "
+      "DiagNo=" +
+      audited[0];
+  wb.demo.data->ExecSql(change);
+  for (const auto& diagNo : Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null"))
+    wb.Tick(w.DTLCheckOne, diagNo);
+  const std::string screen = w.EdtCheckOne->Text();
+
+  w.BtnSave->Click();
+
+  const std::string stored =
+      wb.One("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1");
+  EXPECT_NE(stored, screen);
+  EXPECT_THAT(wb.Query("select CheckStatus,CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
+              ElementsAre(ElementsAre("3", stored)));
 }
 
 TEST(FirstLevelCommit, NothingChangedIsRefusedAndNothingIsSent) {
@@ -377,6 +427,37 @@ TEST(SecondLevelCommit, SelectAllCompletesTheBillWhichMovesToTheHistoryAndEveryB
   EXPECT_EQ(w.DTLCheckOne->Count(), 0);
   EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
   EXPECT_TRUE(w.BtnCheck->Enabled());
+}
+
+// Once the claims still open at the second level are deleted, every remaining claim is stored as
+// audited: the commit stays available on every row and completes the bill.
+TEST(SecondLevelCommit, ABillWhoseOpenClaimsWereDeletedCanBeCompletedFromPageTwo) {
+  Workbench wb;
+  TFrmMzCheck& w = wb.W();
+  const auto open = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
+  const auto passed = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is not null");
+  ASSERT_FALSE(open.empty());
+  ASSERT_FALSE(passed.empty());
+  wb.ChooseBill(2, kSecondBill, kSecondNo);
+  for (const auto& diagNo : open) {
+    w.DTLCheckTwo->UserFocus(wb.Claim(w.DTLCheckTwo, diagNo));
+    w.BtnClear->Click();
+  }
+  ASSERT_EQ(w.DTLCheckTwo->Count(), static_cast<int>(passed.size()));
+  for (const auto& diagNo : passed) {
+    w.DTLCheckTwo->UserFocus(wb.Claim(w.DTLCheckTwo, diagNo));
+    EXPECT_TRUE(w.BtnCheck->Enabled()) << diagNo;
+    EXPECT_FALSE(w.BtnClear->Enabled()) << diagNo;
+  }
+  const std::string sum = wb.One("select sum(CheckFee) from o_CbMzBxDj where BillCode='1002' and BillNo=1");
+
+  w.BtnCheck->Click();
+
+  EXPECT_THAT(wb.host.log.ArgsOf("ShowHint"), Contains("二级审核成功"));
+  EXPECT_EQ(wb.One("select count(*) from o_CbMzZdb where BillCode='1002' and BillNo=1"), "0");
+  EXPECT_THAT(wb.Query("select CheckStatus,CheckFee from s_cbmzzdb where BillCode='1002' and BillNo=1"),
+              ElementsAre(ElementsAre("4", sum)));
+  EXPECT_NE(wb.Bill(w.DTLYlfwdw, kSecondBill, kSecondNo), nullptr);
 }
 
 TEST(SecondLevelCommit, AClaimWithoutFirstLevelAuditIsRefusedByTheDatabaseAndNothingChanges) {

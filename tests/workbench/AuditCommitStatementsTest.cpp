@@ -67,7 +67,6 @@ class CommitFixture {
     bills_->SetFocusedNode(bill);
     code_->SetText("001");
     name_->SetText("张三");
-    sum_->SetText("0");
   }
 
   void Commit() {
@@ -75,7 +74,6 @@ class CommitFixture {
                              *bills_,
                              *code_,
                              *name_,
-                             *sum_,
                              *cds_,
                              *host.funcs,
                              *host.data,
@@ -102,12 +100,13 @@ class CommitFixture {
   dx::TdxTreeList* bills_ = new dx::TdxTreeList(form.get());
   vcl::TEdit* code_ = new vcl::TEdit(form.get());
   vcl::TEdit* name_ = new vcl::TEdit(form.get());
-  vcl::TEdit* sum_ = new vcl::TEdit(form.get());
   vcl::TClientDataSet* cds_ = new vcl::TClientDataSet(form.get());
 };
 
 const vcl::DataPacket kOnePending = hosttest::Packet({"coopmedcode"}, {{"410721000009"}});
 
+// The fourth row was ticked and unticked again without an audit at load: it is not passed, so
+// nothing is written for it.
 TEST(AuditCommitStatements, FirstLevelWritesChangedRowsInListOrderAndKeepsAnIncompleteBillInState2) {
   CommitFixture f(kFirstLevelAudit,
                   {
@@ -126,7 +125,6 @@ TEST(AuditCommitStatements, FirstLevelWritesChangedRowsInListOrderAndKeepsAnInco
           "DataCtl.BeginTran", kCreateOne,
           std::string(kInsertOne) + "'1001',11,'410721000001',1,35.5,'同意','001','张三')",
           std::string(kInsertOne) + "'1001',13,'410721000003',1,0,null,null,null) ",
-          std::string(kInsertOne) + "'1001',14,'410721000004',3,0,'O''Neil''s','001','张三')",
           "DataCtl.ExecProc Pro_MzTcCheck '1','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckOne_Mz ",
           "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where checkercode1 is null  and "
           "BillCode='1001' and BillNo=7 ",
@@ -136,16 +134,16 @@ TEST(AuditCommitStatements, FirstLevelWritesChangedRowsInListOrderAndKeepsAnInco
   EXPECT_EQ(f.cds_->RecordCount(), 1);  // the follow-up query's result is kept in the dataset
 }
 
-TEST(AuditCommitStatements, FirstLevelCompletesTheBillWithTheSumBox) {
+TEST(AuditCommitStatements, FirstLevelCompletesTheBillWithTheSumOfTheStoredClaims) {
   CommitFixture f(kFirstLevelAudit, {{"1001", "11", "410721000001", "1", "Y", "N", "1", "17.2", ""}});
-  f.sum_->SetText("55.6");
 
   f.Commit();
 
   const auto sql = f.host.log.Sql();
   ASSERT_EQ(sql.size(), 6u);
   EXPECT_EQ(sql[5],
-            "\tupdate o_CbMzZdb set CheckFee1=55.6,CheckStatus='3' where  BillCode='1001' and BillNo=7 ");
+            "\tupdate o_CbMzZdb set CheckFee1=(select sum(isnull(CheckOneFee,0)) from o_CbMzBxDj where "
+            "BillCode='1001' and BillNo=7),CheckStatus='3' where  BillCode='1001' and BillNo=7 ");
   EXPECT_THAT(f.host.log.ArgsOf("afterCommit"), ElementsAre("pending"));
 }
 
@@ -155,7 +153,6 @@ TEST(AuditCommitStatements, SecondLevelWritesWithdrawalsAndAuditsThenFinishesACo
                                          {"1001", "12", "410721000002", "2", "Y", "N", "1", "80", " 复核 "},
                                          {"1001", "13", "410721000003", "1", "N", "Y", "1", "30", "旧意见"},
                                      });
-  f.sum_->SetText("97.2");
 
   f.Commit();
 
@@ -168,8 +165,8 @@ TEST(AuditCommitStatements, SecondLevelWritesWithdrawalsAndAuditsThenFinishesACo
           "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
           "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
           "BillCode='1001' and BillNo=7 ",
-          "DataCtl.ExecSql \tupdate o_CbMzZdb set CheckFee=97.2,CheckStatus='4' where  BillCode='1001' and "
-          "BillNo=7 ",
+          "DataCtl.ExecSql \tupdate o_CbMzZdb set CheckFee=(select sum(isnull(CheckFee,0)) from o_CbMzBxDj "
+          "where BillCode='1001' and BillNo=7),CheckStatus='4' where  BillCode='1001' and BillNo=7 ",
           "DataCtl.ExecProc Pro_MzTcCheck '3','1001',7 ", "DataCtl.CommitTran",
           "FuncStorage.ShowHint 二级审核成功", "Window.afterCommit completed"));
 }

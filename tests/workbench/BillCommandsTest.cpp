@@ -43,8 +43,8 @@ class CommandFixture {
   }
 
   void Run(const BillCommand& command, bool withReload = true) {
-    BillCommandWindow window{*guard_,    *bills_, "TLstXzqh_BillCode", "TLstXzqh_BillNo", *host.funcs,
-                             *host.data, nullptr};
+    BillCommandWindow window{*guard_,     *bills_,    "TLstXzqh_BillCode", "TLstXzqh_BillNo",
+                             *host.funcs, *host.data, mzTcFlag_,           nullptr};
     if (withReload) {
       window.reload = [this] {
         host.log.Add("Window", "reload");
@@ -56,6 +56,7 @@ class CommandFixture {
 
   hosttest::RecordingHost host;
   bool failReload = false;
+  std::string mzTcFlag_ = "2";
   std::unique_ptr<vcl::TForm> form = std::make_unique<vcl::TForm>(nullptr);
   dx::TdxTreeList* guard_ = new dx::TdxTreeList(form.get());
   dx::TdxTreeList* bills_ = new dx::TdxTreeList(form.get());
@@ -76,7 +77,7 @@ TEST(BillCommandStatements, EachCommandSendsItsOneStatementInsideTheTransactionT
        "退单成功！"},
       {&kSecondLevelReturn, "您确认要对这批记录进行退单操作吗？", "ExecProc", "Pro_MzCheck '5','1001',7 ",
        "退单成功！"},
-      {&kBillDelete, "您确认删除这批记录吗？", "ExecProc", "Pro_MzCheck '7','1001',7 ", "删除成功！"},
+      {&kBillDelete, "您确认删除这批记录吗？", "ExecProc", "Pro_MzCheck '7','1001',7,'2' ", "删除成功！"},
       {&kHistoryReturn, "您确认要对这批记录进行退单操作吗？", "ExecProc", "Pro_MzTcCheck '6','1001',7 ",
        "退单成功！"},
       {&kBillUpload, "您确认要上传此批数据吗？", "ExecSql",
@@ -239,17 +240,15 @@ TEST(BillCommandScenarios, RefusedReturnShowsTheFailureAndLeavesDatabaseAndLists
   EXPECT_EQ(wbtest::BillNode(*w.DTLYljg, kSecondBill, kSecondNo), nullptr);
 }
 
-TEST(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndCreditsTheHouseholds) {
+TEST(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndLowersTheAreaFunds) {
   wbtest::DemoWorkbench bench;
   TFrmMzCheck& w = bench.Open();
-  const std::string card = One(
-      bench.demo, "select CoopMedCode from o_CbMzBxDj where BillCode='1002' and BillNo=1 order by DiagNo");
-  const std::string accountSql = "select HomeAccount from p_CbNhZhXx where CoopMedCode='" + card + "'";
-  const double account = std::stod(One(bench.demo, accountSql));
-  const double credit = std::stod(One(bench.demo,
-                                      "select sum(FreeFee) from o_CbMzBxDj where BillCode='1002' "
-                                      "and BillNo=1 and CoopMedCode='" +
-                                          card + "'"));
+  ASSERT_EQ(bench.demo.context.mzTcFlag, "1");  // the administrator's fund is the county's
+  const std::string funds = "select sum(MzTcCheckFee) from p_XzQh where AreaLevel=1";
+  const double before = std::stod(One(bench.demo, funds));
+  const double fees =
+      std::stod(One(bench.demo, "select sum(FreeFee) from o_CbMzBxDj where BillCode='1002' and BillNo=1"));
+  const auto households = bench.demo.Query("select * from p_CbNhZhXx order by CoopMedCode");
   Choose(w, w.DTLYljg, 2, kSecondBill, kSecondNo);
 
   w.N3->Click();
@@ -257,7 +256,8 @@ TEST(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndCredit
   EXPECT_THAT(bench.demo.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
   EXPECT_EQ(One(bench.demo, "select count(*) from o_CbMzZdb where BillCode='1002' and BillNo=1"), "0");
   EXPECT_EQ(One(bench.demo, "select count(*) from o_CbMzBxDj where BillCode='1002' and BillNo=1"), "0");
-  EXPECT_NEAR(std::stod(One(bench.demo, accountSql)), account + credit, 0.005);
+  EXPECT_NEAR(std::stod(One(bench.demo, funds)), before - fees, 0.005);
+  EXPECT_EQ(bench.demo.Query("select * from p_CbNhZhXx order by CoopMedCode"), households);
   EXPECT_EQ(wbtest::BillNode(*w.DTLYljg, kSecondBill, kSecondNo), nullptr);
   EXPECT_EQ(wbtest::BillNode(*w.TLstXzqh, kSecondBill, kSecondNo), nullptr);
   EXPECT_EQ(w.DTLCheckTwo->Count(), 0);

@@ -134,23 +134,26 @@ TEST(SingleClaimDelete, FirstLevelLastClaimTakesTheHeaderThroughExecProcAndAZero
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
-TEST(SingleClaimDelete, SecondLevelCreditsTheHouseholdOrRunsTheBillProcedureForTheLastClaim) {
+TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillProcedureForTheLastClaim) {
   SingleFixture several(2, {kFirst, kSecond});
   several.DeleteTwo();
   EXPECT_THAT(
       several.host.log.Trace(),
-      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
-                  "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
-                  "and OrgCode='1001' and DiagNo=12",
-                  "DataCtl.ExecSql update p_CbNhZhXx set HomeAccount =isnull(HomeAccount,0) + 17.20 "
-                  "where coopmedcode='410721000002'",
-                  "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"));
+      ElementsAre(
+          kDeleteQuestion, "DataCtl.BeginTran",
+          "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='1001' and coopmedcode='410721000002' "
+          "and idNo =2 and DiagNo=12",
+          "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
+          "and OrgCode='1001' and DiagNo=12",
+          "DataCtl.ExecSql update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-17.2 where "
+          "AreaCode=substring('410721010102',1,6)",
+          "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"));
 
   SingleFixture last(2, {kFirst}, "12");
   last.DeleteTwo();
   EXPECT_THAT(
       last.host.log.Trace(),
-      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", "DataCtl.ExecProc Pro_MzCheck '7','10''01',12 ",
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
@@ -210,13 +213,12 @@ TEST(SingleClaimCommands, ValuesThatAreNotNumbersSendNoStatementWithThem) {
     f.DeleteOne();
     EXPECT_THAT(f.host.log.Trace(), ElementsAre(kDeleteQuestion, "FuncStorage.Alert 删除失败！"));
   }
-  // Page two carries the amount in the list's text form, which must be a plain number.
-  for (const std::string amount : {"1,5", "1 ", "0) or (1", "", "-"}) {
+  // Page two reads the claim inside the transaction: an amount that is no number sends nothing.
+  for (const std::string amount : {"1,5", "0) or (1", "", "-"}) {
     SingleFixture f(2, {kFirst, {"1001", "4107", "1", "11", amount, ""}});
     f.DeleteTwo();
-    EXPECT_THAT(f.host.log.Operations(),
-                ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
-                            "DataCtl.RollbackTran", "FuncStorage.Alert"))
+    EXPECT_THAT(f.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran",
+                                                     "DataCtl.RollbackTran", "FuncStorage.Alert"))
         << amount;
   }
   SingleFixture up(1, {kFirst}, "7x");
@@ -372,15 +374,16 @@ TEST(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheLis
   EXPECT_EQ(w.DTLCheckOne->Count(), 0);
 }
 
-TEST(SingleClaimScenario, SecondLevelDeleteCreditsTheHouseholdAndKeepsTheFeeItems) {
-  DemoBench bench;
+TEST(SingleClaimScenario, SecondLevelDeleteTakesTheFeeItemsAndLowersTheAreaFundNotTheHousehold) {
+  DemoBench bench("3");
   TFrmMzCheck& w = bench.Open();
   const Rows open = bench.Claims("1002", "1", "CheckerCode is null");
   ASSERT_FALSE(open.empty());
-  const std::string diagNo = open[0][0], card = open[0][1];
+  const std::string diagNo = open[0][0], card = open[0][1], area = open[0][3];
   const std::string account = "select HomeAccount from p_CbNhZhXx where CoopMedCode='" + card + "'";
-  const double before = bench.Amount(account);
-  const std::string items = bench.FeeItems(diagNo, card);
+  const std::string household = bench.One(account);
+  const double village = bench.Amount(kAreaFee + area.substr(0, 10) + "'");
+  ASSERT_NE(bench.FeeItems(diagNo, card), "0");
   const int rows = static_cast<int>(bench.Claims("1002", "1", "1=1").size());
   bench.FocusClaim(2, "1002", "1", diagNo);
   const double fee = vcl::StrToFloat(wbtest::Cell(*w.DTLCheckTwo, w.DTLCheckTwo->FocusedNode(), "FreeFee"));
@@ -390,10 +393,54 @@ TEST(SingleClaimScenario, SecondLevelDeleteCreditsTheHouseholdAndKeepsTheFeeItem
 
   EXPECT_THAT(bench.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
   EXPECT_EQ(bench.Claims("1002", "1", "DiagNo=" + diagNo).size(), 0u);
-  EXPECT_NEAR(bench.Amount(account), before + fee, 0.005);
-  EXPECT_EQ(bench.FeeItems(diagNo, card), items);
+  EXPECT_EQ(bench.FeeItems(diagNo, card), "0");
+  EXPECT_EQ(bench.One(account), household);
+  EXPECT_NEAR(bench.Amount(kAreaFee + area.substr(0, 10) + "'"), village - fee, 0.005);
   EXPECT_EQ(w.DTLCheckTwo->Count(), rows - 1);
   EXPECT_EQ(w.DTLCheckOne->Count(), 0);
+}
+
+// Deleting a bill claim by claim on either page, or whole from either page, moves the same money:
+// the areas' funds fall by the claims' amounts and no household account changes.
+TEST(SingleClaimScenario, ClaimByClaimAndWholeBillDeletesMoveTheSameMoney) {
+  const std::string money =
+      "select AreaCode,MzTcCheckFee from p_XzQh union all select CoopMedCode,HomeAccount from p_CbNhZhXx";
+  const std::string townships = "select sum(MzTcCheckFee) from p_XzQh where length(AreaCode)=8";
+  const std::string households = "select CoopMedCode,HomeAccount from p_CbNhZhXx order by CoopMedCode";
+  // way 0: page one claim by claim, 1: page two claim by claim, 2: 整批删除 on page one, 3: on page two.
+  auto deleteBill = [&](int way) {
+    DemoBench bench("2");
+    TFrmMzCheck& w = bench.Open();
+    const double funds = bench.Amount(townships);
+    const Rows accounts = bench.Query(households);
+    const double fees =
+        bench.Amount("select sum(FreeFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1");
+    if (way < 2) {
+      for (const auto& claim : bench.Claims("1001", "1", "1=1")) {
+        bench.FocusClaim(way + 1, "1001", "1", claim[0]);
+        (way == 0 ? w.BtnDel : w.BtnClear)->Click();
+      }
+    } else {
+      bench.FocusClaim(way - 1, "1001", "1", bench.Claims("1001", "1", "1=1")[0][0]);
+      (way == 2 ? w.N2 : w.N3)->Click();
+    }
+    EXPECT_THAT(bench.host.log.ArgsOf("Alert"), IsEmpty()) << way;
+    EXPECT_EQ(bench.One("select count(*) from o_CbMzBxDj where BillCode='1001' and BillNo=1"), "0") << way;
+    EXPECT_EQ(bench.One("select count(*) from o_CbMzZdb where BillCode='1001' and BillNo=1"), "0") << way;
+    EXPECT_EQ(
+        bench.One("select count(*) from o_CbMzTcGrDjZb where not exists (select 1 from o_CbMzBxDj c where "
+                  "c.OrgCode=o_CbMzTcGrDjZb.OrgCode and c.CoopMedCode=o_CbMzTcGrDjZb.CoopMedCode and "
+                  "c.IDNo=o_CbMzTcGrDjZb.IDNo and c.DiagNo=o_CbMzTcGrDjZb.DiagNo)"),
+        "0")
+        << way;
+    EXPECT_NEAR(bench.Amount(townships), funds - fees, 0.005) << way;
+    EXPECT_EQ(bench.Query(households), accounts) << way;
+    return bench.Query(money);
+  };
+  const Rows pageOne = deleteBill(0);
+  EXPECT_EQ(deleteBill(1), pageOne);
+  EXPECT_EQ(deleteBill(2), pageOne);
+  EXPECT_EQ(deleteBill(3), pageOne);
 }
 
 TEST(SingleClaimScenario, UploadOnPageTwoFlagsTheClaimAndItsBillOnly) {

@@ -36,16 +36,35 @@ void ReturnBill(Session& session, const ProcedureCall& call, bool fromFirstLevel
   UndoAudit(session, bill, TableSet::kPending, kBillReturned);
 }
 
+/// The length of the area code at the level MzTcFlag names ("1" county ... "4" village group), or
+/// 0 when it names none.
+int AreaCodeLength(const std::optional<std::string>& mzTcFlag) {
+  if (!mzTcFlag) return 0;
+  if (*mzTcFlag == "1") return 6;
+  if (*mzTcFlag == "2") return 8;
+  if (*mzTcFlag == "3") return 10;
+  if (*mzTcFlag == "4") return 12;
+  return 0;
+}
+
 void DeletePendingBill(Session& session, const ProcedureCall& call) {
   const std::string refuse = kName + " '7'";
   const BillKey bill = BillArgument(call, refuse);
   const std::string state = RequirePending(session, bill, refuse);
-  if (state == kBillCompleted) Refuse(refuse, "the " + bill.Describe() + " is completed and cannot be deleted");
-  // The reimbursed amounts go back to the households' accounts, as a single delete on page two does.
-  session.Execute(
-      "update p_CbNhZhXx set HomeAccount=isnull(HomeAccount,0)+(select sum(isnull(c.FreeFee,0)) from o_CbMzBxDj c "
-      "where " + bill.Where("c.") + " and c.CoopMedCode=p_CbNhZhXx.CoopMedCode) where CoopMedCode in (select "
-      "CoopMedCode from o_CbMzBxDj where " + bill.Where() + ")");
+  if (state == kBillCompleted)
+    Refuse(refuse, "the " + bill.Describe() + " is completed and cannot be deleted");
+  // Each claim's reimbursed amount leaves the outpatient fund of its area at the caller's level, as
+  // the claim-by-claim deletes of both pages do; household accounts are not touched.
+  if (const int length = AreaCodeLength(ArgumentText(call, 3, {})); length > 0) {
+    const std::string area = "substring(c.AreaCode,1," + std::to_string(length) + ")";
+    session.Execute(
+        "update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-(select sum(isnull(c.FreeFee,0)) from "
+        "o_CbMzBxDj c where " +
+        bill.Where("c.") + " and " + area +
+        "=p_XzQh.AreaCode) where AreaCode "
+        "in (select " +
+        area + " from o_CbMzBxDj c where " + bill.Where("c.") + ")");
+  }
   DeleteBill(session, bill, TableSet::kPending);
 }
 
