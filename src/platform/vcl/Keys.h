@@ -27,6 +27,7 @@ constexpr TKey VK_RIGHT = 0x27;
 constexpr TKey VK_DOWN = 0x28;
 constexpr TKey VK_INSERT = 0x2D;
 constexpr TKey VK_DELETE = 0x2E;
+constexpr TKey VK_APPS = 0x5D;  ///< the context menu key
 constexpr TKey VK_F1 = 0x70;
 constexpr TKey VK_F2 = 0x71;
 constexpr TKey VK_F3 = 0x72;
@@ -36,9 +37,7 @@ constexpr TKey VK_F10 = 0x79;
 constexpr TKey VK_F12 = 0x7B;
 
 /// The key of a digit '0'..'9' or a letter 'A'..'Z' (lower case letters give the same key).
-constexpr TKey KeyOf(char c) {
-  return static_cast<TKey>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
-}
+constexpr TKey KeyOf(char c) { return static_cast<TKey>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); }
 constexpr bool IsLetterKey(TKey key) { return key >= 'A' && key <= 'Z'; }
 constexpr bool IsDigitKey(TKey key) { return key >= '0' && key <= '9'; }
 

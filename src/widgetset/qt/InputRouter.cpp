@@ -1,5 +1,6 @@
 #include "widgetset/qt/InputRouter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -39,12 +40,34 @@ bool RouteEditKey(vcl::TEdit& edit, QLineEdit* line, QKeyEvent* event, vcl::TKey
   }
   const bool printable = text.size() >= 1 && text.at(0).isPrint() &&
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (printable && line != nullptr && line->cursorPosition() == line->text().size() && !line->hasSelectedText()) {
+  if (printable && line != nullptr && line->cursorPosition() == line->text().size() &&
+      !line->hasSelectedText()) {
     // Typed at the end: the model types it (OnKeyPress may swallow it; MaxLength applies).
     for (const char32_t ch : text.toUcs4()) edit.UserKeyPress(ch);
     return true;
   }
   return false;  // Qt edits (inside the text, deletes, pastes); the new text reaches the model
+}
+
+// The menu key and Shift+F10 ask for the context menu of the focused control, as a right click does.
+bool IsContextMenuKey(vcl::TKey key, vcl::TShiftState shift) {
+  return (key == vcl::VK_APPS && !shift.AnyModifier()) ||
+         (key == vcl::VK_F10 && shift.Contains(vcl::ssShift) && !shift.Contains(vcl::ssCtrl) &&
+          !shift.Contains(vcl::ssAlt));
+}
+
+// A keyboard context menu opens at the current row of a list (on its viewport, where the list's
+// mouse goes), else in the middle of the control.
+void SendKeyboardContextMenu(QWidget* focus) {
+  QWidget* target = focus;
+  QPoint at = focus->rect().center();
+  if (auto* view = qobject_cast<QAbstractItemView*>(focus)) {
+    target = view->viewport();
+    const QRect row = view->visualRect(view->currentIndex());
+    at = row.isValid() && target->rect().contains(row.center()) ? row.center() : target->rect().center();
+  }
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+  QCoreApplication::sendEvent(target, &menu);
 }
 
 class InputRouter : public QObject {
@@ -64,17 +87,21 @@ class InputRouter : public QObject {
         if (WinControlOf(watched) != nullptr) event->accept();
         return false;
       }
-      case QEvent::KeyPress: return Guarded([&] { return KeyPress(watched, static_cast<QKeyEvent*>(event)); });
+      case QEvent::KeyPress:
+        return Guarded([&] { return KeyPress(watched, static_cast<QKeyEvent*>(event)); });
       case QEvent::FocusIn:
         return Guarded([&] {
           FocusIn(watched, static_cast<QFocusEvent*>(event));
           return false;
         });
-      case QEvent::MouseButtonPress: return Guarded([&] { return MousePress(watched, static_cast<QMouseEvent*>(event)); });
-      case QEvent::MouseButtonDblClick: return Guarded([&] { return DoubleClick(watched); });
+      case QEvent::MouseButtonPress:
+        return Guarded([&] { return MousePress(watched, static_cast<QMouseEvent*>(event)); });
+      case QEvent::MouseButtonDblClick:
+        return Guarded([&] { return DoubleClick(watched); });
       case QEvent::ContextMenu:
         return Guarded([&] { return ContextMenu(watched, static_cast<QContextMenuEvent*>(event)); });
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -92,6 +119,10 @@ class InputRouter : public QObject {
     if (qtKey == Qt::Key_Backtab) qtKey = Qt::Key_Tab;
     const vcl::TKey key = ToVirtualKey(qtKey);
     if (key != 0 && control->UserKeyDown(key, shift) == 0) return true;
+    if (IsContextMenuKey(key, shift) && control->PopupMenu() != nullptr) {
+      SendKeyboardContextMenu(widget);
+      return true;
+    }
     if (auto* edit = dynamic_cast<vcl::TEdit*>(control)) {
       return RouteEditKey(*edit, qobject_cast<QLineEdit*>(watched), event, key);
     }
@@ -121,8 +152,9 @@ class InputRouter : public QObject {
     vcl::TControl* control = ControlOf(widget);
     if (control == nullptr) return false;
     QWidget* own = WidgetOf(control);
-    const QPoint at = own != nullptr ? own->mapFromGlobal(event->globalPosition().toPoint()) : event->position().toPoint();
-    const vcl::TMouseButton button = event->button() == Qt::RightButton  ? vcl::TMouseButton::mbRight
+    const QPoint at =
+        own != nullptr ? own->mapFromGlobal(event->globalPosition().toPoint()) : event->position().toPoint();
+    const vcl::TMouseButton button = event->button() == Qt::RightButton    ? vcl::TMouseButton::mbRight
                                      : event->button() == Qt::MiddleButton ? vcl::TMouseButton::mbMiddle
                                                                            : vcl::TMouseButton::mbLeft;
     control->UserMouseDown(button, ToShiftState(event->modifiers()), at.x(), at.y());
@@ -145,6 +177,7 @@ class InputRouter : public QObject {
     if (control == nullptr || control->PopupMenu() == nullptr) return false;
     QWidget* own = WidgetOf(control);
     const QPoint at = own != nullptr ? own->mapFromGlobal(event->globalPos()) : event->pos();
+    RememberPressPosition(event->globalPos());  // the menu opens there, for a key as for a click
     control->UserContextPopup(at.x(), at.y());
     return true;
   }
@@ -155,26 +188,45 @@ class InputRouter : public QObject {
 vcl::TKey ToVirtualKey(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<vcl::TKey>('A' + (qtKey - Qt::Key_A));
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<vcl::TKey>('0' + (qtKey - Qt::Key_0));
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<vcl::TKey>(vcl::VK_F1 + (qtKey - Qt::Key_F1));
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+    return static_cast<vcl::TKey>(vcl::VK_F1 + (qtKey - Qt::Key_F1));
   switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vcl::VK_RETURN;
-    case Qt::Key_Escape: return vcl::VK_ESCAPE;
+    case Qt::Key_Enter:
+      return vcl::VK_RETURN;
+    case Qt::Key_Escape:
+      return vcl::VK_ESCAPE;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vcl::VK_TAB;
-    case Qt::Key_Backspace: return vcl::VK_BACK;
-    case Qt::Key_Space: return vcl::VK_SPACE;
-    case Qt::Key_PageUp: return vcl::VK_PRIOR;
-    case Qt::Key_PageDown: return vcl::VK_NEXT;
-    case Qt::Key_End: return vcl::VK_END;
-    case Qt::Key_Home: return vcl::VK_HOME;
-    case Qt::Key_Left: return vcl::VK_LEFT;
-    case Qt::Key_Up: return vcl::VK_UP;
-    case Qt::Key_Right: return vcl::VK_RIGHT;
-    case Qt::Key_Down: return vcl::VK_DOWN;
-    case Qt::Key_Insert: return vcl::VK_INSERT;
-    case Qt::Key_Delete: return vcl::VK_DELETE;
-    default: return 0;
+    case Qt::Key_Backtab:
+      return vcl::VK_TAB;
+    case Qt::Key_Backspace:
+      return vcl::VK_BACK;
+    case Qt::Key_Space:
+      return vcl::VK_SPACE;
+    case Qt::Key_PageUp:
+      return vcl::VK_PRIOR;
+    case Qt::Key_PageDown:
+      return vcl::VK_NEXT;
+    case Qt::Key_End:
+      return vcl::VK_END;
+    case Qt::Key_Home:
+      return vcl::VK_HOME;
+    case Qt::Key_Left:
+      return vcl::VK_LEFT;
+    case Qt::Key_Up:
+      return vcl::VK_UP;
+    case Qt::Key_Right:
+      return vcl::VK_RIGHT;
+    case Qt::Key_Down:
+      return vcl::VK_DOWN;
+    case Qt::Key_Insert:
+      return vcl::VK_INSERT;
+    case Qt::Key_Delete:
+      return vcl::VK_DELETE;
+    case Qt::Key_Menu:
+      return vcl::VK_APPS;
+    default:
+      return 0;
   }
 }
 

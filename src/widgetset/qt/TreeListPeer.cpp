@@ -1,6 +1,7 @@
 #include "widgetset/qt/TreeListPeer.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -182,6 +183,15 @@ class TreeListPeer::ViewFilter : public QObject {
         peer_.list_.UserMouseDown(vcl::TMouseButton::mbLeft, shift | vcl::ssLeft, at.x(), at.y());
       }
       return false;  // Qt goes on: tick boxes, editors, expansion
+    }
+    if (event->type() == QEvent::ContextMenu) {
+      // A right click or the menu key: the list's popup menu, at the mouse or the current row.
+      if (peer_.list_.PopupMenu() == nullptr) return false;
+      auto* menu = static_cast<QContextMenuEvent*>(event);
+      RememberPressPosition(menu->globalPos());
+      const QPoint at = peer_.Widget()->mapFromGlobal(menu->globalPos());
+      peer_.list_.UserContextPopup(at.x(), at.y());
+      return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
       auto* mouse = static_cast<QMouseEvent*>(event);

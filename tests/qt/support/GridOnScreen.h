@@ -1,7 +1,10 @@
 #pragma once
 // Where a list's rows and cells are drawn on screen, so that tests click them as a person does.
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeView>
 
 #include <stdexcept>
@@ -39,6 +42,15 @@ inline QRect CheckBoxOf(QTreeView* view, const QRect& cell) {
   option.rect = cell;
   option.features = QStyleOptionViewItem::HasCheckIndicator;
   return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
+/// A right click as the window system delivers it: press, the context menu request, release
+/// (QTest's mouse events alone make no context menu event).
+inline void RightClick(QWidget* widget, QPoint at) {
+  QTest::mousePress(widget, Qt::RightButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QCoreApplication::sendEvent(widget, &menu);
+  QTest::mouseRelease(widget, Qt::RightButton, {}, at);
 }
 
 }  // namespace qttest
