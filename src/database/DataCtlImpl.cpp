@@ -1,5 +1,6 @@
 #include "database/DataCtlImpl.h"
 
+#include "database/ActivityLog.h"
 #include "database/procedures/Procedures.h"
 
 namespace db {
@@ -16,13 +17,40 @@ EngineDataCtl::~EngineDataCtl() {
   }
 }
 
-vcl::DataPacket EngineDataCtl::OpenSql(std::string& sql) { return session_->Query(sql); }
+namespace {
+
+// The module shows only a fixed text for a failing command; the log keeps why it failed.
+template <class Run>
+auto Logged(const char* operation, std::string_view statement, Run run) {
+  try {
+    return run();
+  } catch (const std::exception& error) {
+    LogLine(std::string(operation) + " failed: " + error.what() + " | statement: " + std::string(statement));
+    throw;
+  }
+}
+
+}  // namespace
+
+vcl::DataPacket EngineDataCtl::OpenSql(std::string& sql) {
+  return Logged("OpenSql", sql, [&] { return session_->Query(sql); });
+}
 void EngineDataCtl::CloseSql() {}
-void EngineDataCtl::ExecSql(std::string& sql) { session_->Execute(sql); }
-std::optional<double> EngineDataCtl::ExecProc(std::string& sql) { return session_->Call(sql); }
-void EngineDataCtl::BeginTran() { session_->Begin(); }
-void EngineDataCtl::CommitTran() { session_->Commit(); }
-void EngineDataCtl::RollbackTran() { session_->Rollback(); }
+void EngineDataCtl::ExecSql(std::string& sql) {
+  Logged("ExecSql", sql, [&] { session_->Execute(sql); });
+}
+std::optional<double> EngineDataCtl::ExecProc(std::string& sql) {
+  return Logged("ExecProc", sql, [&] { return session_->Call(sql); });
+}
+void EngineDataCtl::BeginTran() {
+  Logged("BeginTran", "begin transaction", [&] { session_->Begin(); });
+}
+void EngineDataCtl::CommitTran() {
+  Logged("CommitTran", "commit", [&] { session_->Commit(); });
+}
+void EngineDataCtl::RollbackTran() {
+  Logged("RollbackTran", "rollback", [&] { session_->Rollback(); });
+}
 
 std::shared_ptr<EngineDataCtl> OpenDataCtl(const std::string& url) {
   return std::make_shared<EngineDataCtl>(OpenDatabase(url));

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "database/ActivityLog.h"
 #include "database/DataCtlImpl.h"
 #include "database/DatabaseError.h"
 #include "database/demo/DemoData.h"
@@ -22,6 +23,7 @@
 #include "desktop/DesktopCodeSearch.h"
 #include "desktop/DesktopFuncStorage.h"
 #include "desktop/HostWindow.h"
+#include "desktop/LogFile.h"
 #include "desktop/LoginDialog.h"
 #include "desktop/LookupDialog.h"
 #include "desktop/ModuleHost.h"
@@ -102,7 +104,16 @@ std::unique_ptr<CredentialSource> ChooseCredentials(const Options& options, bool
   return std::make_unique<DialogCredentials>(options.user);
 }
 
+// The log file in the data directory, which every later line of this run goes to.
+std::shared_ptr<LogFile> StartLog(const std::filesystem::path& dataDir) {
+  auto log = std::make_shared<LogFile>(dataDir / "quelvar.log");
+  db::SetLogSink([log](std::string_view line) { log->Write(line); });
+  db::LogLine("quelvar-desktop " + std::string(QUELVAR_VERSION) + " started");
+  return log;
+}
+
 void Fail(const std::string& message, bool gui) {
+  db::LogLine("start-up failed: " + message);
   std::cerr << "quelvar-desktop: " << message << "\n";
   if (gui) QtHostMessages().Alert(message);
 }
@@ -180,12 +191,15 @@ int DesktopMain(int argc, char** argv) {
   std::filesystem::path dataDir;
   std::string url = options.dbUrl;
   std::shared_ptr<db::EngineDataCtl> loginData;
+  std::shared_ptr<LogFile> log;
   try {
     dataDir = DataDirectoryFromEnvironment();
     win32::MakeOwnerOnlyDirectory(dataDir.string());
+    log = StartLog(dataDir);
     if (url.empty()) url = DefaultDatabase(dataDir, options.demoScale);
     loginData = db::OpenDataCtl(url);
     RequireSchemeTables(*loginData, url);
+    db::LogLine("database " + db::UrlForLog(url));
   } catch (const db::MissingDatabaseError& error) {
     Fail("数据库文件不存在: " + error.Location(), gui);
     return kExitFailed;
@@ -319,7 +333,10 @@ int DesktopMain(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::cerr << "quelvar-desktop: " << error.what() << "\n";
   }
-  return headless ? status : result;
+  const int exitStatus = headless ? status : result;
+  db::LogLine("quelvar-desktop ended with status " + std::to_string(exitStatus));
+  db::SetLogSink({});
+  return exitStatus;
 }
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "desktop/Login.h"
 
+#include "database/ActivityLog.h"
 #include "desktop/PasswordCheck.h"
 
 namespace desktop {
@@ -16,14 +17,17 @@ LoginOutcome RunLogin(UserDirectory& users, CredentialSource& source, int attemp
   while (outcome.failures < attempts) {
     const std::optional<Credentials> credentials = source.Ask(failure);
     if (!credentials) {
+      db::LogLine("login cancelled");
       outcome.cancelled = true;
       return outcome;
     }
     outcome.user = Authenticate(users, *credentials);
+    db::LogLine("login " + credentials->user + (outcome.user ? ": succeeded" : ": refused"));
     if (outcome.user) return outcome;
     ++outcome.failures;
     failure = kLoginRefused;
   }
+  db::LogLine("login given up after " + std::to_string(outcome.failures) + " refused tries");
   return outcome;
 }
 

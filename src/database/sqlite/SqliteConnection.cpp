@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 
+#include "database/ActivityLog.h"
 #include "database/DatabaseError.h"
 #include "database/sqlite/SqliteFunctions.h"
 
@@ -80,7 +83,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     throw EngineError("cannot open the database " + path + ": " + message);
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, &SqliteConnection::WaitWhileBusy, this);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr);
@@ -96,6 +99,25 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     db_ = nullptr;
     throw;
   }
+}
+
+int SqliteConnection::WaitWhileBusy(void* self, int attempt) {
+  // SQLite's own timeout schedule: short sleeps first, then 100 ms at a time, kBusyTimeoutMs in all.
+  static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  auto& connection = *static_cast<SqliteConnection*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) {
+    connection.busySince_ = now;
+    LogLine("database busy: waiting for another program's lock");
+  }
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - connection.busySince_).count();
+  if (waited >= kBusyTimeoutMs) {
+    LogLine("database busy: gave up after " + std::to_string(waited) + " ms");
+    return 0;
+  }
+  const int delay = kDelaysMs[std::min<std::size_t>(static_cast<std::size_t>(attempt), std::size(kDelaysMs) - 1)];
+  sqlite3_sleep(std::min<int>(delay, kBusyTimeoutMs - static_cast<int>(waited)));
+  return 1;
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -2,6 +2,7 @@
 // The embedded engine: one libsqlite3 connection in WAL mode with a busy timeout, 16 MiB of page
 // cache, foreign keys on, double-quoted strings off (a quoted name never silently becomes a text) and
 // the tsql_* functions.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,11 +46,14 @@ class SqliteConnection final : public Connection {
  private:
   class Prepared;
   [[noreturn]] void Fail(const std::string& sql) const;
+  /// SQLite's busy handler: waits up to kBusyTimeoutMs for another connection's lock, and logs the wait.
+  static int WaitWhileBusy(void* self, int attempt);
   /// A decimal literal's value as SQLite reads it in a statement's text (its own conversion, which
   /// differs from strtod in the last bit for some values).
   double DecimalValue(std::string_view text);
   sqlite3* db_ = nullptr;
   sqlite3_stmt* decimal_ = nullptr;  // "SELECT ?1", for DecimalValue
+  std::chrono::steady_clock::time_point busySince_;
   /// Decimals read already (amounts repeat), so that most are not read by a statement again.
   struct TextHash {
     using is_transparent = void;
