@@ -5,6 +5,7 @@
 #include "database/tsql/Parser.h"
 #include "database/tsql/Runtime.h"
 #include "database/tsql/SqlitePrinter.h"
+#include "platform/text/NumberText.h"
 
 namespace db {
 
@@ -208,7 +209,8 @@ std::optional<double> Session::RunProcedure(const tsql::CallStmt& call, std::str
           break;
         }
         case tsql::Literal::Kind::kDecimal: {
-          const double v = std::stod(l.text);
+          double v = 0;
+          if (!vcl::ParseDouble(l.text, v)) throw std::invalid_argument("not a number: " + l.text);
           arg.value = vcl::Variant(negative ? -v : v);
           break;
         }

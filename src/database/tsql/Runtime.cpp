@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "database/DatabaseError.h"
+#include "platform/text/NumberText.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace db::tsql::runtime {
@@ -47,7 +48,7 @@ bool ParseDecimal(std::string_view text, double& out, bool& integral, std::int64
   }
   if (digits == 0) return false;
   if (overflow) integral = false;
-  out = std::strtod(std::string(t).c_str(), nullptr);
+  if (!vcl::ParseDouble(t, out)) return false;
   whole = negative ? -value : value;
   return true;
 }
@@ -77,9 +78,7 @@ std::string PadCharacters(std::string text, std::size_t count) {
 
 std::string FloatText(double value) {
   // T-SQL writes float with at most 6 significant digits by default, exponent with three digits.
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.6g", value);
-  std::string text = buffer;
+  std::string text = vcl::FormatDouble(value, 'g', 6);
   if (auto e = text.find('e'); e != std::string::npos) {
     const char sign = text[e + 1];
     std::string digits = text.substr(e + 2);
@@ -109,9 +108,7 @@ double RoundHalfAway(double value, int scale) {
 std::string FormatScaled(double value, int scale) {
   double rounded = RoundHalfAway(value, scale);
   if (rounded == 0) rounded = 0;  // no "-0.00"
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", scale, rounded);
-  return buffer;
+  return vcl::FormatDouble(rounded, 'f', scale);
 }
 
 std::string Str(double value, int length, int decimals) {

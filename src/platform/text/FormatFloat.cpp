@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -32,8 +33,8 @@ Digits RoundDigits(double value, int decimals) {
     d.fraction.assign(static_cast<std::size_t>(decimals), '0');
     return d;
   }
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  const std::string scientific = FormatDouble(value, 'e', 14);
+  const char* buffer = scientific.c_str();
   std::string sig;
   sig += buffer[0];
   const char* p = buffer + 2;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/text/NumberText.h"
+
 namespace vcl {
 
 Exception::~Exception() = default;
@@ -38,11 +40,9 @@ std::int64_t StrToInt(std::string_view text) {
 double StrToFloat(std::string_view text) {
   const std::string trimmed = Trim(text);
   if (trimmed.empty()) throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(trimmed.c_str(), &end);
+  double value = 0;
   const bool hexOrSpecial = trimmed.find_first_of("xXnNiI") != std::string::npos;
-  if (end != trimmed.c_str() + trimmed.size() || errno == ERANGE || hexOrSpecial || !std::isfinite(value)) {
+  if (!ParseDouble(trimmed, value) || hexOrSpecial || !std::isfinite(value)) {
     throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
   }
   return value;
@@ -58,9 +58,7 @@ double StrToFloatDef(std::string_view text, double fallback) {
 
 std::string FloatToStr(double value) {
   if (value == 0) return "0";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
+  std::string text = FormatDouble(value, 'G', 15);
   // "%G" writes "1E+20"; the runtime library writes "1E20" and "1E-5".
   if (auto e = text.find('E'); e != std::string::npos) {
     std::string mantissa = text.substr(0, e);
