@@ -350,6 +350,35 @@ TEST_F(FormScenario, EditsFireChangeThenEditedAndTheEditorRefusesNonNumbers) {
   EXPECT_EQ(form->DTLCheckOne->CellStyle(row, form->ColFee).text, "￥35.50");
 }
 
+TEST_F(FormScenario, AnAmountEditorRoundsToItsPlacesAndAValidatorCanRefuseAnEntry) {
+  TdxTreeListNode* row = form->AddClaim("35.5", "");
+  form->ColFee->SetDecimalPlaces(2);
+  // Rounded half away from zero on the decimal digits typed, not on the double below them.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"10.005", "10.01"}, {"2.675", "2.68"}, {"0.004", "0"}, {"12.3", "12.3"}, {"999999.994", "999999.99"}};
+  for (const auto& [typed, stored] : cases) {
+    EXPECT_TRUE(form->DTLCheckOne->UserEdit(row, form->ColFee, typed)) << typed;
+    EXPECT_EQ(row->Values(form->ColFee->Index()), stored) << typed;
+  }
+  EXPECT_FALSE(form->DTLCheckOne->UserEdit(row, form->ColFee, "999999.996"));  // rounds above the range
+  EXPECT_FALSE(form->DTLCheckOne->UserEdit(row, form->ColFee, "-0.01"));
+  EXPECT_EQ(row->Values(form->ColFee->Index()), "999999.99");
+
+  std::vector<std::string> asked;
+  form->ColFee->OnValidate = [&](TdxTreeListNode* node, const std::string& value) {
+    asked.push_back(value);
+    return node == row && value != "7";
+  };
+  form->ColChoice->OnValidate = [](TdxTreeListNode*, const std::string& value) { return value != "Y"; };
+  form->log.clear();
+  EXPECT_FALSE(form->DTLCheckOne->UserEdit(row, form->ColFee, "7.00"));
+  EXPECT_FALSE(form->DTLCheckOne->UserToggle(row, form->ColChoice));
+  EXPECT_TRUE(form->log.empty()) << "a refused entry fires no change or edited event";
+  EXPECT_EQ(row->Values(form->ColFee->Index()) + row->Values(form->ColChoice->Index()), "999999.99N");
+  EXPECT_TRUE(form->DTLCheckOne->UserEdit(row, form->ColFee, "8"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"7", "8"}));
+}
+
 TEST_F(FormScenario, HeaderClicksSortStablyByKindAndMoveRowPositions) {
   TdxTreeListNode* hundred = form->AddClaim("100", "");
   TdxTreeListNode* nine = form->AddClaim("9.5", "");

@@ -256,6 +256,7 @@ std::optional<std::string> TdxTreeListCurrencyColumn::EditValue(const std::strin
   } catch (const vcl::EConvertError&) {
     return std::nullopt;
   }
+  if (decimalPlaces_ >= 0) value = vcl::RoundDecimals(value, decimalPlaces_) + 0.0;  // no "-0"
   if (!(minValue_ == 0 && maxValue_ == 0) && (value < minValue_ || value > maxValue_)) return std::nullopt;
   return vcl::FloatToStr(value);
 }
@@ -673,6 +674,7 @@ bool TdxTreeListControl::UserToggle(TdxTreeListNode* node, TdxTreeListColumn* co
   if (check == nullptr || !check->CanEdit() || node->list_ != this || focusedNode_ != node) return false;
   const int index = check->Index();
   const std::string text = check->Toggled(node->Values(index));
+  if (check->OnValidate && !check->OnValidate(node, text)) return false;
   node->SetValues(index, text);
   if (check->OnChange) check->OnChange(check);
   if (check->OnToggleClick) check->OnToggleClick(check, text);
@@ -685,6 +687,7 @@ bool TdxTreeListControl::UserEdit(TdxTreeListNode* node, TdxTreeListColumn* colu
   if (!column->CanEdit() || focusedNode_ != node) return false;
   const std::optional<std::string> value = column->EditValue(text);
   if (!value) return false;
+  if (column->OnValidate && !column->OnValidate(node, *value)) return false;
   const int index = column->Index();
   if (node->Values(index) != *value) {
     node->SetValues(index, *value);

@@ -198,6 +198,9 @@ class TdxTreeListColumn : public vcl::TComponent {
   /// What the editor stores when the user enters `typed`; nullopt when the editor refuses it.
   virtual std::optional<std::string> EditValue(const std::string& typed) const;
 
+  /// Asked before the editor stores what the user entered in a cell of this column (after the
+  /// column's own conversion); false refuses it and the cell keeps its text.
+  std::function<bool(TdxTreeListNode* node, const std::string& value)> OnValidate;
   /// The editor changed the value of a cell of this column (sender: the column).
   vcl::TNotifyEvent OnChange;
   /// Drawing of a cell of this column, after the list's handler.
@@ -229,7 +232,8 @@ class TdxTreeListColumn : public vcl::TComponent {
 };
 
 /// An amount column: shows its text through a display mask ("￥,0.00;-￥,0.00"; empty: the locale's
-/// money format); its editor accepts only a number, within [MinValue, MaxValue] unless both are 0.
+/// money format); its editor accepts only a number, rounded to DecimalPlaces when that is set, within
+/// [MinValue, MaxValue] unless both are 0.
 class TdxTreeListCurrencyColumn : public TdxTreeListColumn {
  public:
   explicit TdxTreeListCurrencyColumn(vcl::TComponent* owner);
@@ -242,6 +246,9 @@ class TdxTreeListCurrencyColumn : public TdxTreeListColumn {
   /// Whether an empty entry is accepted (it stores the empty text).
   bool Nullable() const { return nullable_; }
   void SetNullable(bool nullable) { nullable_ = nullable; }
+  /// Places the editor rounds an entry to, half away from zero; -1 (the default) keeps every digit.
+  int DecimalPlaces() const { return decimalPlaces_; }
+  void SetDecimalPlaces(int places) { decimalPlaces_ = places; }
 
   TdxColumnKind Kind() const override { return TdxColumnKind::ckCurrency; }
   bool NumericSort() const override { return true; }
@@ -254,6 +261,7 @@ class TdxTreeListCurrencyColumn : public TdxTreeListColumn {
   double minValue_ = 0;
   double maxValue_ = 0;
   bool nullable_ = true;
+  int decimalPlaces_ = -1;
 };
 
 /// A tick box column: the ticked and unticked values are texts.

@@ -1,5 +1,6 @@
 #include "platform/text/FormatFloat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,15 @@ std::string FormatMoney(std::string_view format, double value) {
     text = left ? text + pad : pad + text;
   }
   return text;
+}
+
+double RoundDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  const Digits d = RoundDigits(value, decimals);
+  const std::string text = d.fraction.empty() ? d.integer : d.integer + "." + d.fraction;
+  double rounded = 0;
+  std::from_chars(text.data(), text.data() + text.size(), rounded);
+  return value < 0 && !d.Zero() ? -rounded : rounded;
 }
 
 }  // namespace vcl

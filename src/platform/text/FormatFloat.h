@@ -36,5 +36,8 @@ std::string FormatMaskText(std::string_view mask, std::string_view text);
 std::string FormatMoney(std::string_view format, double value);
 /// The locale's money text of an amount with `decimals` decimals ("￥1,234.50", "￥-3.00").
 std::string CurrencyText(double value, int decimals);
+/// The value rounded half away from zero to `decimals` places on its 15 significant digits, as the
+/// masks round it (10.005 gives 10.01, although the double lies below 10.005).
+double RoundDecimals(double value, int decimals);
 
 }  // namespace vcl
