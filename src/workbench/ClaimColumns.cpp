@@ -221,8 +221,13 @@ void ClaimList(dx::TdxTreeList* list, const std::vector<ColumnDef>& defs) {
       column->SetReadOnly(true);
       column->SetDisableEditor(true);
     } else if (auto* amount = dynamic_cast<dx::TdxTreeListCurrencyColumn*>(column)) {
-      amount->SetMinValue(-kLargestAmount);
+      // Audited amounts are money: cents, never negative, never empty, within what the commits'
+      // work tables hold. Typed cents beyond two places are rounded as the database rounds them, so
+      // the row shows what a commit stores.
+      amount->SetMinValue(0);
       amount->SetMaxValue(kLargestAmount);
+      amount->SetDecimalPlaces(2);
+      amount->SetNullable(false);
     } else if (def.kind == Kind::kText) {
       column->SetMaxLength(kLongestRemark);
     }

@@ -115,6 +115,30 @@ TEST_F(FirstLevel, EditingTheAmountRecomputesTheTotalsAndTheEditorsKeepToWhatACo
   EXPECT_EQ(w().EdtCheckOne->Text(), "1000039.99");
 }
 
+TEST_F(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShows) {
+  dx::TdxTreeList& editable = *bench.window->DTLCheckOne;
+  for (Row row : {fresh, kept20, small}) {
+    ASSERT_TRUE(Toggle(row));
+    ASSERT_TRUE(editable.UserEdit(rows[row], Column("CheckOneFee"), "10.005"));
+    EXPECT_EQ(Amount(row), "10.01") << "rounded half away from zero at entry";
+    EXPECT_EQ(editable.CellStyle(rows[row], Column("CheckOneFee")).text, "￥10.01");
+  }
+  for (const char* refused : {"-5", "-0.01", "", "abc"}) {
+    EXPECT_FALSE(editable.UserEdit(rows[fresh], Column("CheckOneFee"), refused)) << refused;
+  }
+  EXPECT_EQ(Amount(fresh), "10.01");
+  EXPECT_EQ(Totals(), "6 ￥90.03 90.03");
+
+  bench.window->BtnSave->Click();
+
+  EXPECT_THAT(bench.demo.host.log.ArgsOf("ShowHint"), testing::ElementsAre("一级审核成功"));
+  const auto stored = bench.demo.Query(
+      "select CheckOneFee from o_CbMzBxDj where BillCode='1001' and BillNo=1 and CheckOneFee=10.01");
+  EXPECT_EQ(stored.size(), 3u);
+  EXPECT_EQ(bench.demo.Query("select CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
+            bench.demo.Query("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"));
+}
+
 TEST_F(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {
   bench.window->DTLCheckOne->UserMouseDown(vcl::TMouseButton::mbRight, {}, 40, 30);
   EXPECT_EQ(bench.window->PMnu1->PopupCount(), 1);
