@@ -198,6 +198,9 @@ void TFrmDjDetail::BuildFeeInfoColumns() {
   dxTLFeeInfoOneFee = Amount(list, "dxTLFeeInfoOneFee", "一级剔除金额", 1, 80);
   dxTLFeeInfoTwoFee = Amount(list, "dxTLFeeInfoTwoFee", "县市剔除金额", 1, 90);
   dxTLFeeInfoTwoFee->SetVisible(false);
+  // Deductions are stored in cents: a typed amount is rounded as the database rounds it.
+  dxTLFeeInfoOneFee->SetDecimalPlaces(2);
+  dxTLFeeInfoTwoFee->SetDecimalPlaces(2);
   dxTLFeeInfoYyDate = TextColumn(list, "dxTLFeeInfoYyDate", "用药时间", 1, 66);
   dxTLFeeInfoInputDate = TextColumn(list, "dxTLFeeInfoInputDate", "录入时间", 1, 68);
 }
@@ -220,6 +223,9 @@ void TFrmDjDetail::BindEvents() {
   for (vcl::TRadioButton* button : {rbAll, rbLocal, rbPass, rbUPass})
     button->OnClick = [this](vcl::TObject* sender) { rbAllClick(sender); };
   dxTLFeeInfo->OnChangeNode = std::bind(&TFrmDjDetail::dxTLFeeInfoChangeNode, this, _1, _2, _3);
+  dxTLFeeInfoCheck->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoCheckValidate, this, _1, _2);
+  dxTLFeeInfoOneFee->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeValidate, this, _1, _2);
+  dxTLFeeInfoTwoFee->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeValidate, this, _1, _2);
   N1->OnClick = [this](vcl::TObject* sender) { N1Click(sender); };
   N2->OnClick = [this](vcl::TObject* sender) { N2Click(sender); };
   btnSave->OnClick = [this](vcl::TObject* sender) { btnSaveClick(sender); };

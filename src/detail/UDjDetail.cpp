@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kNothingTickedText = "没有要保存的记录，请打勾选择！";
 constexpr const char* kSavedText = "保存费用信息成功！";
 constexpr const char* kSaveFailedText = "保存费用信息失败！";
+constexpr const char* kDeductionRangeText = "剔除金额须在0与可报销金额之间！";
 
 const std::string& Cell(const dx::TdxTreeListNode* node, const dx::TdxTreeListColumn* column) {
   return node->Values(column->Index());
@@ -62,6 +63,9 @@ void TFrmDjDetail::FormShow(vcl::TObject*) {
   LoadFeeInfo();
   data.CloseSql();
   dxTLFeeInfoTwoFee->SetVisible(CheckLevel == 1);
+  btnSave->SetEnabled(!ReadOnly);
+  N1->SetEnabled(!ReadOnly);
+  N2->SetEnabled(!ReadOnly);
   FillFeeInfoList();
 }
 
@@ -113,26 +117,45 @@ void TFrmDjDetail::rbAllClick(vcl::TObject*) { FillFeeInfoList(); }
 
 void TFrmDjDetail::dxTLFeeInfoChangeNode(vcl::TObject*, dx::TdxTreeListNode*, dx::TdxTreeListNode* node) {
   if (node == nullptr) return;
-  const bool included = Cell(node, dxTLFeeInfoIfPass) != "2";
+  const bool included = Cell(node, dxTLFeeInfoIfPass) != "2" && !ReadOnly;
   SetEditable(dxTLFeeInfoCheck, included);
   SetEditable(dxTLFeeInfoOneFee, CheckLevel == 0 && included);
   SetEditable(dxTLFeeInfoTwoFee, included);
 }
 
+bool TFrmDjDetail::dxTLFeeInfoCheckValidate(dx::TdxTreeListNode* node, const std::string&) {
+  return !ReadOnly && Cell(node, dxTLFeeInfoIfPass) != "2";
+}
+
+bool TFrmDjDetail::dxTLFeeInfoFeeValidate(dx::TdxTreeListNode* node, const std::string& value) {
+  if (ReadOnly || Cell(node, dxTLFeeInfoIfPass) == "2") return false;
+  if (vcl::Trim(value).empty()) return true;  // saved as 0
+  const double deduction = vcl::StrToFloat(value);
+  if (deduction >= 0 && deduction <= workbench::CellAmount(Cell(node, dxTLFeeInfoCanFee))) return true;
+  ModuleParams().FuncStorage->Alert(kDeductionRangeText);
+  return false;
+}
+
 void TFrmDjDetail::SetAllTicks(bool tick) {
-  SetEditable(dxTLFeeInfoCheck, true);
   for (int i = 0; i < dxTLFeeInfo->Count(); ++i) {
     dx::TdxTreeListNode* row = dxTLFeeInfo->Items(i);
     if (Cell(row, dxTLFeeInfoIfPass) == "1") SetCell(row, dxTLFeeInfoCheck, tick ? "1" : "2");
   }
+  // The tick column keeps the focused item's rule: an item not included in compensation stays
+  // untickable whatever the menu did.
+  dxTLFeeInfoChangeNode(dxTLFeeInfo, nullptr, dxTLFeeInfo->FocusedNode());
 }
 
-void TFrmDjDetail::N1Click(vcl::TObject*) { SetAllTicks(true); }
+void TFrmDjDetail::N1Click(vcl::TObject*) {
+  if (!ReadOnly) SetAllTicks(true);
+}
 
-void TFrmDjDetail::N2Click(vcl::TObject*) { SetAllTicks(false); }
+void TFrmDjDetail::N2Click(vcl::TObject*) {
+  if (!ReadOnly) SetAllTicks(false);
+}
 
 void TFrmDjDetail::btnSaveClick(vcl::TObject*) {
-  if (dxTLFeeInfo->Count() == 0) return;
+  if (ReadOnly || dxTLFeeInfo->Count() == 0) return;
   bool anyTicked = false;
   for (int i = 0; i < dxTLFeeInfo->Count() && !anyTicked; ++i)
     anyTicked = Cell(dxTLFeeInfo->Items(i), dxTLFeeInfoCheck) == "1";

@@ -23,6 +23,9 @@ class TFrmDjDetail : public vcl::TForm {
   std::string IDNo;
   std::string DiagNo;
   int CheckLevel = 0;
+  /// Set by the opener when the user's rights disable the level's audit command: nothing can be
+  /// ticked, typed or saved.
+  bool ReadOnly = false;
   /// The statement being sent.
   std::string SqlText;
 
@@ -72,6 +75,10 @@ class TFrmDjDetail : public vcl::TForm {
   void rbAllClick(vcl::TObject* sender);
   /// The tick and deduction columns are editable for items included in compensation only.
   void dxTLFeeInfoChangeNode(vcl::TObject* sender, dx::TdxTreeListNode* oldNode, dx::TdxTreeListNode* node);
+  /// A tick is refused for an item not included in compensation, and every entry in a read-only window.
+  bool dxTLFeeInfoCheckValidate(dx::TdxTreeListNode* node, const std::string& value);
+  /// A deduction lies between 0 and the item's reimbursable amount; another is refused with a message.
+  bool dxTLFeeInfoFeeValidate(dx::TdxTreeListNode* node, const std::string& value);
   /// "全部选择" / "全部取消": ticks or unticks every item included in compensation.
   void N1Click(vcl::TObject* sender);
   void N2Click(vcl::TObject* sender);

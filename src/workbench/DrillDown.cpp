@@ -8,6 +8,7 @@
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/ModuleParams.h"
+#include "workbench/TagRights.h"
 #include "workbench/UnitMain.h"
 
 /// What differs between the two audit pages.
@@ -36,8 +37,9 @@ const std::string& ClaimCell(const dx::TdxTreeList& list, const dx::TdxTreeListN
   return row.Values(ClaimColumn(list, field)->Index());
 }
 
-/// Shows the claim's fee details modally; the window is freed however the showing ends.
-void ShowFeeDetails(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row, int level) {
+/// Shows the claim's fee details modally; the window is freed however the showing ends. Read-only
+/// keeps a user whose rights disable the level's audit command from saving its deductions.
+void ShowFeeDetails(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row, int level, bool readOnly) {
   std::unique_ptr<TFrmDjDetail> window(new TFrmDjDetail(nullptr));
   FrmDjDetail = window.get();
   struct Forget {
@@ -48,6 +50,7 @@ void ShowFeeDetails(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row,
   window->IDNo = ClaimCell(list, row, "IDNo");
   window->DiagNo = ClaimCell(list, row, "DiagNo");
   window->CheckLevel = level;
+  window->ReadOnly = readOnly;
   window->ShowModal();
 }
 
@@ -69,12 +72,16 @@ void TFrmMzCheck::DrillDown(const DrillDownPage& page) {
   dx::TdxTreeListNode* row = list->FocusedNode();
   if (row == nullptr) return;
   try {
-    ShowFeeDetails(*list, *row, PageControl1->ActivePageIndex());
+    const vcl::TBitBtn* audit = page.totalsPage == 1 ? BtnSave : BtnCheck;
+    const bool mayAudit = HoldsRight(*ModuleParams().FuncStorage, audit->Tag());
+    ShowFeeDetails(*list, *row, PageControl1->ActivePageIndex(), !mayAudit);
     std::string sql = FeeRecalculation(*list, *row, page.type);
     const std::optional<double> fee = ModuleParams().DataCtl->ExecProc(sql);
     if (!fee) throw vcl::EConvertError("Pro_MzTc_GetCanFee returned no dFee");
     row->SetValues(ClaimColumn(*list, page.amountField)->Index(), vcl::FloatToStr(*fee));
     row->SetValues(ClaimColumn(*list, "Choice")->Index(), "Y");
+    // The row now shows a ticked claim with a new amount: the next commit must write it.
+    row->SetValues(ClaimColumn(*list, "Bj")->Index(), "1");
     CalcTotal(page.totalsPage);
   } catch (const std::exception& error) {
     vcl::Application()->HandleException(error);

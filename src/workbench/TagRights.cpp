@@ -34,6 +34,17 @@ std::vector<Command> TaggedCommands(vcl::TComponent* container) {
   return commands;
 }
 
+/// Calls `each` with the rights of the host's list in order until it returns true; an item that is
+/// not a whole number raises when it is reached.
+void ForEachRight(host::FuncStorage& funcStorage, const std::function<bool(std::int64_t)>& each) {
+  const std::string rights = funcStorage.rightparam();
+  if (rights.empty()) return;
+  const int count = TCtrlFunc::SplitItemCount(rights, "&&");
+  for (int i = 0; i < count; ++i) {
+    if (each(vcl::StrToInt(TCtrlFunc::GetAllSplitStr(rights, "&&", i)))) return;
+  }
+}
+
 }  // namespace
 
 void ApplyTagRights(host::FuncStorage& funcStorage, vcl::TComponent* container) {
@@ -42,17 +53,19 @@ void ApplyTagRights(host::FuncStorage& funcStorage, vcl::TComponent* container) 
     return;
   const std::vector<Command> commands = TaggedCommands(container);
   for (const Command& command : commands) command.setEnabled(false);
-
-  const std::string rights = funcStorage.rightparam();
-  if (rights.empty()) return;
-  const int count = TCtrlFunc::SplitItemCount(rights, "&&");
-  for (int i = 0; i < count; ++i) {
-    const std::int64_t right = vcl::StrToInt(TCtrlFunc::GetAllSplitStr(rights, "&&", i));
+  ForEachRight(funcStorage, [&commands](std::int64_t right) {
     for (const Command& command : commands) {
       if (command.tag == right) {
         command.setEnabled(true);
         break;
       }
     }
-  }
+    return false;
+  });
+}
+
+bool HoldsRight(host::FuncStorage& funcStorage, int tag) {
+  bool held = false;
+  ForEachRight(funcStorage, [&](std::int64_t right) { return held = right == tag; });
+  return held;
 }

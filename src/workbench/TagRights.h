@@ -8,3 +8,6 @@
 /// list enables the first command with that tag. An item that is not a whole number raises
 /// vcl::EConvertError; the commands handled before it keep their new state.
 void ApplyTagRights(host::FuncStorage& funcStorage, vcl::TComponent* container);
+/// Whether the host's rights list holds `tag`, read as the gating reads it (so a command tagged
+/// `tag` is enabled by the gating exactly when this is true).
+bool HoldsRight(host::FuncStorage& funcStorage, int tag);

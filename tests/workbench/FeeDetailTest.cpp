@@ -128,6 +128,89 @@ TEST(FeeDetailScenario, ClosingWithoutSavingStillRecalculatesAndNoRowOpensNothin
   EXPECT_EQ(s.app.ModalForms().size(), 1u);
 }
 
+TEST(FeeDetailScenario, TheDrillDownsTickAndAmountAreStoredByTheNextCommit) {
+  DrillDownScenario s;
+  TFrmMzCheck& w = *s.wb.window;
+  const std::string diagNo = wbtest::Cell(*w.DTLCheckOne, s.claim, "DiagNo");
+  w.DTLCheckOne->UserDblClick(s.claim);  // closed at once: the amount is recalculated all the same
+  const std::string amount = wbtest::Cell(*w.DTLCheckOne, s.claim, "CheckOneFee");
+
+  w.BtnSave->Click();
+
+  EXPECT_THAT(s.wb.demo.host.log.ArgsOf("ShowHint"), ElementsAre("一级审核成功"));
+  EXPECT_THAT(s.wb.demo.Query("select CheckerCode1,CheckOneFee from o_CbMzBxDj" + s.key),
+              ElementsAre(ElementsAre("001", amount)));
+  EXPECT_EQ(wbtest::Cell(*w.DTLCheckOne, wbtest::ClaimRow(*w.DTLCheckOne, diagNo), "ChoiceOld"), "Y");
+}
+
+TEST(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmountStaysInsideTheClaim) {
+  DrillDownScenario s;
+  TFrmMzCheck& w = *s.wb.window;
+  s.app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
+    dx::TdxTreeListNode* first = d.dxTLFeeInfo->Items(0);  // 100 reimbursable
+    for (const char* refused : {"-100", "-0.01", "100.01"}) {
+      EXPECT_FALSE(d.dxTLFeeInfo->UserEdit(first, d.dxTLFeeInfoOneFee, refused)) << refused;
+    }
+    EXPECT_THAT(s.wb.demo.host.log.ArgsOf("Alert"),
+                testing::Each(testing::StrEq("剔除金额须在0与可报销金额之间！")));
+    EXPECT_EQ(s.wb.demo.host.log.ArgsOf("Alert").size(), 3u);
+    EXPECT_EQ(Cell(first, d.dxTLFeeInfoOneFee), "");
+    EXPECT_TRUE(d.dxTLFeeInfo->UserEdit(first, d.dxTLFeeInfoOneFee, "99.995"));  // rounds to the whole item
+    EXPECT_EQ(Cell(first, d.dxTLFeeInfoOneFee), "100");
+    d.btnSave->Click();
+    EXPECT_THAT(s.wb.demo.host.log.ArgsOf("ShowHint"), ElementsAre("保存费用信息成功！"));
+    d.btnExit->Click();
+  });
+  w.DTLCheckOne->UserDblClick(s.claim);
+
+  EXPECT_THAT(s.Deductions(),
+              ElementsAre(ElementsAre("1", "100"), ElementsAre("2", "4"), ElementsAre("3", "")));
+  const double expected = std::round(s.freeFee * 46.0 / 150.0 * 100) / 100;
+  EXPECT_DOUBLE_EQ(vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, s.claim, "CheckOneFee")), expected);
+}
+
+TEST(FeeDetailScenario, TheWindowIsReadOnlyForALevelWhoseAuditCommandTheRightsDisable) {
+  struct Case {
+    const char* user;
+    int page;
+  };
+  // 002 holds rights 1-3 (no second-level audit), 003 rights 4-6 (no first-level audit).
+  for (const Case& c : {Case{db::kDemoFirstLevel, 2}, Case{db::kDemoSecondLevel, 1}}) {
+    SCOPED_TRACE(c.user);
+    vcltest::ScriptedApplication app;
+    wbtest::DemoWorkbench wb(c.user);
+    TFrmMzCheck& w = wb.Open();
+    w.PageControl1->UserSelect(c.page - 1);
+    dx::TdxTreeList& bills = c.page == 1 ? *w.TLstXzqh : *w.DTLYljg;
+    dx::TdxTreeList& claims = c.page == 1 ? *w.DTLCheckOne : *w.DTLCheckTwo;
+    ASSERT_GT(bills.Count(), 0);
+    bills.UserFocus(bills.Items(0)->Items(0));
+    ASSERT_GT(claims.Count(), 0);
+    const std::string items = "select FeeNo,KnockOffFee1,KnockOffFee from o_CbMzTcGrDjZb where OrgCode='" +
+                              wbtest::Cell(claims, claims.Items(0), "OrgCode") +
+                              "' and DiagNo=" + wbtest::Cell(claims, claims.Items(0), "DiagNo");
+    const Rows before = wb.demo.Query(items);
+    bool shown = false;
+    app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
+      shown = true;
+      EXPECT_FALSE(d.btnSave->Enabled());
+      ASSERT_GT(d.dxTLFeeInfo->Count(), 0);
+      dx::TdxTreeListNode* item = d.dxTLFeeInfo->Items(0);
+      dx::TdxTreeListColumn* deduction = c.page == 1 ? d.dxTLFeeInfoOneFee : d.dxTLFeeInfoTwoFee;
+      EXPECT_FALSE(d.dxTLFeeInfo->UserEdit(item, deduction, "1"));
+      EXPECT_FALSE(d.dxTLFeeInfo->UserToggle(item, d.dxTLFeeInfoCheck));
+      d.N1->Click();
+      d.btnSave->Click();
+      d.btnExit->Click();
+    });
+    wb.demo.host.log.Clear();
+    claims.UserDblClick(claims.Items(0));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(wb.demo.Query(items), before);
+    EXPECT_THAT(wb.demo.host.log.ArgsOf("ShowHint"), IsEmpty());
+  }
+}
+
 /// The window alone on the recording host, on claim O'1 / 7 / 3 at a level.
 struct RecordedDetail {
   explicit RecordedDetail(int level) {
@@ -214,6 +297,25 @@ TEST(FeeDetailStatements, LoadAndSaveAtTheSecondLevelWriteTheCountyDeductionOfIn
                   "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",
                   testing::StartsWith("DataCtl.OpenSql  select a.FeeNo"), "DataCtl.CloseSql"));
+}
+
+TEST(FeeDetailStatements, AnItemNotIncludedInCompensationStaysUntickableAfterSelectAll) {
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    RecordedDetail d(level);
+    d.Items({{"1", "1", "", ""}, {"2", "2", "", ""}});
+    d.window->Show();
+    TFrmDjDetail& w = *d.window;
+    w.dxTLFeeInfo->UserFocus(d.Row(1));
+    w.N1->Click();
+    EXPECT_EQ(Cell(d.Row(0), w.dxTLFeeInfoCheck), "1");
+    EXPECT_FALSE(w.dxTLFeeInfo->UserToggle(d.Row(1), w.dxTLFeeInfoCheck));
+    EXPECT_FALSE(w.dxTLFeeInfo->UserEdit(d.Row(1), w.dxTLFeeInfoCheck, "1"));
+    EXPECT_EQ(Cell(d.Row(1), w.dxTLFeeInfoCheck), "");
+    w.N2->Click();
+    EXPECT_FALSE(w.dxTLFeeInfo->UserToggle(d.Row(1), w.dxTLFeeInfoCheck));
+    EXPECT_EQ(Cell(d.Row(1), w.dxTLFeeInfoCheck), "");
+  }
 }
 
 TEST(FeeDetailStatements, TheCurrentFeeTypeFilterFollowsAClickInTheTypeGridOnly) {
@@ -359,7 +461,7 @@ TEST(FeeDetailStatements, DrillDownSendsTheRecalculationOfThePageAndWritesItsRes
   EXPECT_THAT(host.log.ArgsOf("OpenSql"), testing::Each(HasSubstr("CoopMedCode='C1'")));
   EXPECT_EQ(wbtest::Cell(*list, row, "CheckFee"), "64.4");
   EXPECT_EQ(wbtest::Cell(*list, row, "Choice"), "Y");
-  EXPECT_EQ(wbtest::Cell(*list, row, "Bj"), "0");
+  EXPECT_EQ(wbtest::Cell(*list, row, "Bj"), "1") << "the row changed as by an edit";
 
   // A failing recalculation leaves the row as it was and goes to the default error report.
   std::vector<std::string> reported;

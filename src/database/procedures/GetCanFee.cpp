@@ -36,15 +36,30 @@ std::optional<double> GetCanFee(Session& session, const ProcedureCall& call) {
   if (Count(session, "select count(*) from o_CbMzBxDj where " + key.Where()) == 0) {
     Refuse(kName, "no pending " + key.Describe());
   }
-  const auto sums = session.Query(
-      "select sum(isnull(CanFreeFee,0)) as CanFee,sum(isnull(KnockOffFee1,0)) as Off1,"
-      "sum(isnull(KnockOffFee,0)) as Off2 from o_CbMzTcGrDjZb where " + key.Where() + " and IfPass='1'");
-  const auto& row = sums.rows.front();
-  const double reimbursable = row[0].AsFloat();
-  if (reimbursable <= 0) return tsql::runtime::RoundHalfAway(freeFee, 2);
-  const double deducted = row[1].AsFloat() + (type == 3 ? row[2].AsFloat() : 0.0);
-  const double left = std::max(reimbursable - deducted, 0.0);
-  return tsql::runtime::RoundHalfAway(freeFee * left / reimbursable, 2);
+  // Each deduction counts between 0 and its item's reimbursable amount, and an item never loses more
+  // than it has: a negative or oversized deduction can neither raise the amount above the claimed
+  // one nor eat into the other items.
+  const auto items = session.Query(
+      "select isnull(CanFreeFee,0) as CanFee,isnull(KnockOffFee1,0) as Off1,isnull(KnockOffFee,0) as Off2 "
+      "from o_CbMzTcGrDjZb where " +
+      key.Where() + " and IfPass='1'");
+  double reimbursable = 0;
+  double deducted = 0;
+  for (const auto& item : items.rows) {
+    const double canFee = std::max(item[0].AsFloat(), 0.0);
+    double off = std::clamp(item[1].AsFloat(), 0.0, canFee);
+    if (type == 3) off += std::clamp(item[2].AsFloat(), 0.0, canFee);
+    reimbursable += canFee;
+    deducted += std::min(off, canFee);
+  }
+  // The amounts are stored in cents, so are their sums; rounding drops the doubles' error.
+  reimbursable = tsql::runtime::RoundHalfAway(reimbursable, 2);
+  deducted = tsql::runtime::RoundHalfAway(deducted, 2);
+  // The result lies between 0 and the claimed amount (0 when that is negative).
+  const double claimed = std::max(freeFee, 0.0);
+  if (reimbursable <= 0) return tsql::runtime::RoundHalfAway(claimed, 2);
+  const double left = std::clamp(reimbursable - deducted, 0.0, reimbursable);
+  return std::clamp(tsql::runtime::RoundHalfAway(claimed * left / reimbursable, 2), 0.0, claimed);
 }
 
 }  // namespace
