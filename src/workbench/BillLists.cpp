@@ -43,12 +43,13 @@ class UpdateBlock {
 
 void TFrmMzCheck::LoadBillList(dx::TdxTreeList* list, int kind) {
   TModuleParams& params = ModuleParams();
-  // A restricted user without assigned institutions sees nothing (the filtered statement needs one).
-  if (params.isCheckAll != "1" && vcl::Trim(params.OrgFilter).empty()) return;
-
   list->Clear();
   BillGroupIndex& groups = billGroups_[list];
   groups.Clear();
+  // A restricted user without assigned institutions sees nothing (the filtered statement needs one),
+  // also when the rights were taken away since the list was last loaded.
+  if (params.isCheckAll != "1" && vcl::Trim(params.OrgFilter).empty()) return;
+
   OpenSqlData(*params.DataCtl, BillListSql(kind, params), *CDSXzqh1);
   {
     UpdateBlock update(list);

@@ -285,8 +285,8 @@ class TFrmMzCheck : public vcl::TForm {
   void BindEvents();
 
   /// Clears the list and fills it with the pending (kind 1) or history (kind 2) bills, grouped under
-  /// their institutions; then gates the page's commands. Does nothing while a restricted user has
-  /// no institution assigned.
+  /// their institutions; then gates the page's commands. A restricted user with no institution
+  /// assigned is left with the empty list and no gating.
   void LoadBillList(dx::TdxTreeList* list, int kind);
   /// One node per bill of CDSXzqh1 under its institution's node, indexed as they are added.
   void AddBillNodes(dx::TdxTreeList* list, BillGroupIndex& groups);

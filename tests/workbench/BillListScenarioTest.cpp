@@ -206,6 +206,25 @@ TEST(ClaimLists, ShowingAgainReloadsTheBillListsAndEmptiesTheClaimLists) {
   EXPECT_EQ(w.PageControl1->ActivePage(), w.TabOne);
 }
 
+TEST(ClaimLists, AReShowAfterTheUsersInstitutionsWereTakenAwayEmptiesEveryList) {
+  wbtest::DemoWorkbench bench(db::kDemoFirstLevel);
+  TFrmMzCheck& w = bench.Open();
+  w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "1"));
+  ASSERT_GT(w.DTLCheckOne->Count(), 0);
+  ASSERT_GT(w.DTLYljg->Count(), 0);
+  w.BtnExit->Click();
+  ASSERT_FALSE(w.Visible());
+  bench.demo.Sql("delete from r_billchecklist where RoleCode='02'");
+
+  w.Show();
+
+  EXPECT_EQ(w.TLstXzqh->Count(), 0);
+  EXPECT_EQ(w.DTLYljg->Count(), 0);
+  EXPECT_EQ(w.DTLYlfwdw->Count(), 0);
+  EXPECT_EQ(w.DTLCheckOne->Count(), 0);
+  EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
+}
+
 TEST(ClaimLists, QuoteInABillCodeSelectsThatBillOnly) {
   wbtest::DemoWorkbench bench;
   bench.demo.Sql(
