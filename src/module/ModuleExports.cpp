@@ -2,6 +2,7 @@
 #include "module/ModuleExports.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/vcl/Forms.h"
 #include "workbench/UnitMain.h"
@@ -17,8 +18,31 @@ constexpr char kModuleInfo[] =
     "),2(6),P1";
 static_assert(sizeof kModuleInfo == 60, "59 text bytes and the NUL");
 
-// The module's window reference: set by CreateModule, cleared by FreeModule.
-vcl::TForm* moduleWindow = nullptr;
+/// The windows CreateModule made that are still alive. It watches each one, so that a window
+/// destroyed by anyone (FreeModule, the application at its end, the host itself) leaves the list,
+/// and FreeModule never touches a stale or foreign pointer.
+class LiveWindows : public vcl::TComponent {
+ public:
+  LiveWindows() : vcl::TComponent(nullptr) {}
+  void Add(vcl::TForm* window) {
+    windows_.insert(window);
+    FreeNotification(window);
+  }
+  bool Contains(const vcl::TForm* window) const { return windows_.count(window) != 0; }
+
+ protected:
+  void Notification(vcl::TComponent* component, vcl::TOperation operation) override {
+    if (operation == vcl::TOperation::opRemove) windows_.erase(component);
+  }
+
+ private:
+  std::unordered_set<const vcl::TComponent*> windows_;
+};
+
+LiveWindows& ModuleWindows() {
+  static LiveWindows windows;
+  return windows;
+}
 
 template <class Body>
 std::int32_t Guarded(Body body) noexcept {
@@ -45,12 +69,10 @@ QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL RefreshModule(std::intptr_t, std::in
 
 QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL FreeModule(vcl::TForm** windowCell) {
   return Guarded([&] {
-    if (moduleWindow == nullptr) return 0;
-    if (windowCell == nullptr) return kModuleFailed;
-    vcl::TForm* window = *windowCell;
-    // Cleared first: whatever the destruction does, a repeated call cannot destroy it again.
-    moduleWindow = nullptr;
-    delete window;
+    // Only a live window of this module is destroyed; anything else (a null cell, a window freed
+    // already, a foreign pointer) is a failure that touches nothing.
+    if (windowCell == nullptr || !ModuleWindows().Contains(*windowCell)) return kModuleFailed;
+    delete *windowCell;  // leaves the live windows through the free notification
     return 0;
   });
 }
@@ -62,7 +84,7 @@ QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL CreateModule(vcl::TForm** windowCell
     if (windowCell == nullptr || resultCell == nullptr) return kModuleFailed;
     // CreateForm runs the window's creation step; its errors go to the application's error report.
     vcl::TForm* window = vcl::Application()->CreateForm<TFrmMzCheck>();
-    moduleWindow = window;
+    ModuleWindows().Add(window);
     *windowCell = window;
     *resultCell = 0;
     return 0;

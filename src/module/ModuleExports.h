@@ -33,7 +33,8 @@ extern "C" {
 QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL(GetModuleInfo)(std::intptr_t ignored, char** infoCell);
 /// Does nothing.
 QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL(RefreshModule)(std::intptr_t ignored1, std::intptr_t ignored2);
-/// Destroys the window *windowCell names if the module has a window; the cell is left as it was.
+/// Destroys the window *windowCell names when it is a live window CreateModule made; any other value
+/// gives a failure status and touches nothing. The cell is left as it was.
 QUELVAR_EXPORT std::int32_t QUELVAR_STDCALL(FreeModule)(vcl::TForm** windowCell);
 /// Creates the workbench window owned by the application object, stores it in *windowCell and
 /// writes 0 into *resultCell. The window is not shown.

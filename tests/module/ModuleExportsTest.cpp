@@ -98,9 +98,9 @@ TEST_F(ModuleExports, CreateRefreshAndFreeTheWorkbenchWindow) {
   host.Param("AreaCode", "410101");
   vcl::TApplication* application = vcl::Application();
 
-  // FreeModule before any CreateModule: nothing is touched, not even a bogus cell.
+  // FreeModule before any CreateModule: a failure, and nothing is touched, not even a bogus cell.
   vcl::TForm* bogus = reinterpret_cast<vcl::TForm*>(std::intptr_t{0x10});
-  EXPECT_EQ(m.freeModule(&bogus), 0);
+  EXPECT_NE(m.freeModule(&bogus), 0);
   EXPECT_EQ(bogus, reinterpret_cast<vcl::TForm*>(std::intptr_t{0x10}));
   EXPECT_EQ(m.refreshModule(0, 0), 0);
 
@@ -132,11 +132,37 @@ TEST_F(ModuleExports, CreateRefreshAndFreeTheWorkbenchWindow) {
   EXPECT_EQ(application->ComponentCount(), ownedBefore + 1);
   EXPECT_EQ(application->Components(application->ComponentCount() - 1), window);
 
-  // Repeated: the reference was cleared, so the dangling cell is not destroyed twice.
-  EXPECT_EQ(m.freeModule(&cell), 0);
+  // Repeated: the window is gone, so the dangling cell is refused, not destroyed twice.
+  EXPECT_NE(m.freeModule(&cell), 0);
   EXPECT_EQ(application->ComponentCount(), ownedBefore + 1);
 
-  delete window;  // the host's own clean-up of the earlier window
+  // The earlier window can be freed as well; the module never frees what it did not make.
+  vcl::TForm foreign(nullptr);
+  vcl::TForm* foreignCell = &foreign;
+  EXPECT_NE(m.freeModule(&foreignCell), 0);
+  vcl::TForm* nothing = nullptr;
+  EXPECT_NE(m.freeModule(&nothing), 0);
+  EXPECT_NE(m.freeModule(nullptr), 0);
+  vcl::TForm* firstCell = window;
+  EXPECT_EQ(m.freeModule(&firstCell), 0);
+  EXPECT_EQ(application->ComponentCount(), ownedBefore);
+
+  // Create, free, create, then free with the first cell: the stale pointer is refused (unless the
+  // allocator gave the new window the old address, which is then the live window).
+  vcl::TForm* first = nullptr;
+  ASSERT_EQ(m.createModule(&first, 0, 0, 0, 0, 0, &result), 0);
+  vcl::TForm* staleCell = first;
+  ASSERT_EQ(m.freeModule(&first), 0);
+  vcl::TForm* again = nullptr;
+  ASSERT_EQ(m.createModule(&again, 0, 0, 0, 0, 0, &result), 0);
+  if (again != staleCell) {
+    EXPECT_NE(m.freeModule(&staleCell), 0);
+    EXPECT_EQ(application->ComponentCount(), ownedBefore + 1);
+  }
+  // A window the host destroyed itself is no longer the module's to free.
+  vcl::TForm* hostFreed = again;
+  delete again;
+  EXPECT_NE(m.freeModule(&hostFreed), 0);
   EXPECT_EQ(application->ComponentCount(), ownedBefore);
 }
 
