@@ -1,10 +1,12 @@
 // The single-claim buttons of both audit pages: each hands its page's lists to the command and
-// reloads what a delete changed.
+// reloads what a delete changed. With no claim focused (after a delete, say) there is nothing to act
+// on: a button then asks nothing and does nothing.
 #include "workbench/ModuleParams.h"
 #include "workbench/SingleClaimCommands.h"
 #include "workbench/UnitMain.h"
 
 void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
+  if (DTLCheckOne->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
   SingleClaimWindow window{*DTLCheckOne,
                            *TLstXzqh,
@@ -25,6 +27,7 @@ void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
 }
 
 void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
+  if (DTLCheckTwo->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
   SingleClaimWindow window{*DTLCheckTwo,
                            *DTLYljg,
@@ -45,6 +48,7 @@ void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
 }
 
 void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
+  if (DTLCheckOne->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
   SingleClaimWindow window{*DTLCheckOne,    *TLstXzqh,       *params.FuncStorage,
                            *params.DataCtl, params.MzTcFlag, {}};
@@ -52,6 +56,7 @@ void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
 }
 
 void TFrmMzCheck::BtnTwoUpClick(vcl::TObject*) {
+  if (DTLCheckTwo->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
   SingleClaimWindow window{*DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}};
   UploadClaim(window, 2);
