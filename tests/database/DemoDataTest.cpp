@@ -82,7 +82,9 @@ TEST(DemoData, LargerScalesHaveBillsOfVariedSizesThatStillAddUp) {
   auto data = Demo(dir, "v.db", o);
   auto sizes = [&](const char* claims) {
     std::vector<std::int64_t> out;
-    std::string sql = std::string("select count(*) from ") + claims + " group by BillCode, BillNo";
+    // The first county's bills (the other county adds a tenth as many, of the plain size).
+    std::string sql = std::string("select count(*) from ") + claims +
+                      " where BillCode not in ('4001','4002') group by BillCode, BillNo";
     for (const auto& row : data->OpenSql(sql).rows) out.push_back(row.at(0).AsInteger());
     return out;
   };
@@ -118,6 +120,8 @@ TEST(DemoData, UsersShowTheRestrictedCases) {
   auto other = db::ReadLoginContext(*demo.data, db::kDemoOtherOrg);
   EXPECT_EQ(other->rights, "7");
   EXPECT_NE(other->orgCode, admin->orgCode);
+  EXPECT_EQ(other->areaCode, "410722");
+  EXPECT_EQ(other->isCheckAll, "2") << "restricted to the institutions of its role";
   EXPECT_FALSE(db::ReadLoginContext(*demo.data, "nobody"));
 
   std::string sql =
@@ -126,6 +130,18 @@ TEST(DemoData, UsersShowTheRestrictedCases) {
   std::vector<std::string> orgs;
   for (const auto& row : demo.data->OpenSql(sql).rows) orgs.push_back(row[0].Text());
   EXPECT_THAT(orgs, ElementsAre("1003", "2001"));
+
+  // The other county's auditor audits the institutions of its own county, which have bills.
+  sql =
+      "select b.OrgCode,c.AreaCode from r_userrights a,r_billchecklist b,p_yljg c where "
+      "a.rolecode=b.rolecode and b.OrgCode=c.OrgCode and a.usercode='004' order by b.OrgCode";
+  std::vector<std::string> own;
+  for (const auto& row : demo.data->OpenSql(sql).rows) own.push_back(row[0].Text() + "@" + row[1].Text());
+  EXPECT_THAT(own, ElementsAre("4001@41072201", "4002@410722"));
+  sql = "select count(*) from o_CbMzZdb where BillCode in ('4001','4002')";
+  EXPECT_GT(demo.data->OpenSql(sql).rows.at(0).at(0).AsInteger(), 0);
+  sql = "select count(*) from s_cbmzzdb where BillCode in ('4001','4002')";
+  EXPECT_GT(demo.data->OpenSql(sql).rows.at(0).at(0).AsInteger(), 0);
 }
 
 TEST(DemoData, PasswordSettingReplacesTheDefault) {

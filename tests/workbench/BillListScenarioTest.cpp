@@ -86,6 +86,25 @@ TEST(BillLists, RestrictedUserSeesTheInstitutionsOfTheRole) {
   EXPECT_TRUE(w.BtnSave->Enabled());
 }
 
+TEST(BillLists, TheOtherCountysAuditorSeesTheInstitutionsOfItsOwnCountyOnly) {
+  wbtest::DemoWorkbench bench(db::kDemoOtherOrg);  // right 7 only
+  TFrmMzCheck& w = bench.Open();
+
+  auto groups = [](const dx::TdxTreeList& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.Items(i)->Values(0));
+    return out;
+  };
+  EXPECT_THAT(groups(*w.TLstXzqh), ElementsAre("(4001)柳林镇卫生院", "(4002)柳林县人民医院门诊部"));
+  EXPECT_EQ(wbtest::BillTree(*w.DTLYljg), wbtest::BillTree(*w.TLstXzqh));
+  EXPECT_THAT(groups(*w.DTLYlfwdw), ElementsAre("(4001)柳林镇卫生院"));
+  EXPECT_EQ(wbtest::BillTree(*w.DTLYlfwdw),
+            ExpectedTree(bench.demo, "s_cbmzzdb", "s_CbMzbxdj", "'4'", "'4001','4002'"));
+  EXPECT_TRUE(w.MenuItem1->Enabled()) << "the history return is its one right";
+  EXPECT_FALSE(w.BtnSave->Enabled());
+  EXPECT_FALSE(w.BtnCheck->Enabled());
+}
+
 TEST(BillLists, RestrictedUserWithoutInstitutionsSeesNothingAndNothingIsGated) {
   wbtest::DemoWorkbench bench(db::kDemoUnassigned);
   TFrmMzCheck& w = bench.Open();

@@ -34,6 +34,10 @@ inline constexpr std::array<CountyHospital, 2> kCountyHospitals = {{
     {"2002", "县中医院门诊部"},
 }};
 
+// The other county's two institutions, audited by its own auditor only.
+inline constexpr Township kOtherTownship = {"41072201", "柳林镇", "柳林镇卫生院", "4001", {"柳林村", "", ""}};
+inline constexpr CountyHospital kOtherCountyHospital = {"4002", "柳林县人民医院门诊部"};
+
 inline constexpr std::array<std::string_view, 10> kSurnames = {"王", "李", "张", "刘", "陈",
                                                                "杨", "赵", "黄", "周", "吴"};
 inline constexpr std::array<std::string_view, 24> kMaleGiven = {

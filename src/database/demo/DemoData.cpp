@@ -122,8 +122,9 @@ class Generator {
     Areas();
     Institutions();
     UsersAndRoles();
-    Households();
-    Bills();
+    Households(villages_, std::accumulate(billSizes_.begin(), billSizes_.end(), 0));
+    Bills(institutions_, billSizes_);
+    OtherCounty();
     AreaTotals();
   }
 
@@ -215,7 +216,8 @@ class Generator {
         {kDemoAdministrator, "张三", "ZS", std::string(kCountyCode), county, "1", "01"},
         {kDemoFirstLevel, "李四", "LS", std::string(kCountyCode), county, "2", "02"},
         {kDemoSecondLevel, "王五", "WW", std::string(kCountyCode), county, "2", "03"},
-        {kDemoOtherOrg, "赵六", "ZL", std::string(kOtherCountyCode), std::string(kOtherCountyCode), "1", "04"},
+        {kDemoOtherOrg, "赵六", "ZL", std::string(kOtherCountyCode), std::string(kOtherCountyCode), "2",
+         "04"},
         {kDemoUnassigned, "陈七", "CQ", std::string(kCountyCode), county, "2", "05"},
     };
     const std::string password = DemoPassword();
@@ -234,10 +236,10 @@ class Generator {
     }
   }
 
-  void Households() {
-    const int claims = std::accumulate(billSizes_.begin(), billSizes_.end(), 0);
-    const int perVillage = std::clamp(claims / 2 / (static_cast<int>(villages_.size()) * 3) + 1, 3, 99);
-    for (const auto& village : villages_) {
+  /// Households with their members in the villages, enough for about `claims` claims.
+  void Households(const std::vector<std::string>& villages, int claims) {
+    const int perVillage = std::clamp(claims / 2 / (static_cast<int>(villages.size()) * 3) + 1, 3, 99);
+    for (const auto& village : villages) {
       for (int h = 1; h <= perVillage; ++h) {
         char serial[16];
         std::snprintf(serial, sizeof serial, "%02d", h);
@@ -289,10 +291,12 @@ class Generator {
     double deduction1 = 0;
   };
 
-  void Bills() {
+  /// One bill of sizes[b] claims for each b, spread over the institutions, in states '2', '3', '4' in turn.
+  void Bills(std::vector<Institution>& institutions, const std::vector<int>& sizes) {
     const Day start{2024, 3, 1};
-    for (int b = 0; b < o_.bills; ++b) {
-      Institution& inst = institutions_[static_cast<std::size_t>((b * 7) % static_cast<int>(institutions_.size()))];
+    for (int b = 0; b < static_cast<int>(sizes.size()); ++b) {
+      Institution& inst =
+          institutions[static_cast<std::size_t>((b * 7) % static_cast<int>(institutions.size()))];
       const int state = b % 3;  // 0: state '2', 1: state '3', 2: finished ('4', history)
       const bool history = state == 2;
       const std::string header = history ? "s_cbmzzdb" : "o_CbMzZdb";
@@ -305,7 +309,7 @@ class Generator {
                .Text(inst.code).Int(billNo).Text(inst.name).Text(writeDate).Text(PersonName(rng_.Chance(60)))
                .Text(inst.areaCode).Text(state == 0 ? "2" : (state == 1 ? "3" : "4")).Text("0").Done());
       double sumFirst = 0, sumSecond = 0;
-      const int billClaims = billSizes_[static_cast<std::size_t>(b)];
+      const int billClaims = sizes[static_cast<std::size_t>(b)];
       for (int c = 0; c < billClaims; ++c) {
         const Person& patient = PatientFor(inst);
         const int diagNo = inst.nextDiagNo++;
@@ -419,6 +423,42 @@ class Generator {
       Exec("update p_XzQh set MzTcCheckFee=" + tsql::runtime::FormatScaled(total, 2) +
            " where AreaCode=" + host::QuotedStr(area));
     }
+  }
+
+  /// The other county, whose auditor (user 004) audits its own two institutions only: one township
+  /// with its health centre and one village, the county hospital, and a tenth as many bills as the
+  /// first county. Generated after everything else, so that the first county's data of a seed stays
+  /// as it was.
+  void OtherCounty() {
+    const std::string county(kOtherCountyCode);
+    const std::string township(kOtherTownship.code);
+    const std::string village = township + "01";
+    Area(township, kOtherTownship.name, county, 2);
+    Area(village, kOtherTownship.villages[0], township, 3);
+    Area(village + "01", std::string(kOtherTownship.villages[0]) + "一组", village, 4);
+    Area(village + "02", std::string(kOtherTownship.villages[0]) + "二组", village, 4);
+    std::vector<Institution> institutions = {
+        {std::string(kOtherTownship.centreCode), std::string(kOtherTownship.centre), "乡镇卫生院", township,
+         township, 50, 80.0},
+        {std::string(kOtherCountyHospital.code), std::string(kOtherCountyHospital.name), "县级医院", county,
+         county, 35, 120.0}};
+    for (const Institution& i : institutions) {
+      Exec(Insert("p_yljg", "OrgCode,OrgName,OrgKind,AreaCode")
+               .Text(i.code)
+               .Text(i.name)
+               .Text(i.kind)
+               .Text(i.areaCode)
+               .Done());
+      Exec(Insert("r_billchecklist", "RoleCode,RightCode,OrgCode,BillCheck")
+               .Text("04")
+               .Text(kRightCode)
+               .Text(i.code)
+               .Text("2")
+               .Done());
+    }
+    const std::vector<int> sizes(static_cast<std::size_t>(std::max(0, o_.bills) / 10), o_.claimsPerBill);
+    Households({village}, std::accumulate(sizes.begin(), sizes.end(), 0));
+    Bills(institutions, sizes);
   }
 
   /// The number of claims of each bill. Drawn from a generator of its own, so that the rest of the
