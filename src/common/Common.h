@@ -1,16 +1,25 @@
 #pragma once
-// TCtrlFunc: the module's utility class (delimited strings, configuration files).
+// TCtrlFunc: the module's utility class (time, processes, delimited strings, configuration files,
+// shell).
 #include <string>
 #include <string_view>
 
 #include "platform/vcl/Controls.h"
 
 /// The utility class. It is a windowed control only so that a window can own an instance; every
-/// operation here is static, so callers need no instance.
+/// operation but ExeFile (which opens on behalf of the instance's window) is static.
 class TCtrlFunc : public vcl::TWinControl {
  public:
   explicit TCtrlFunc(vcl::TComponent* owner) : vcl::TWinControl(owner) {}
   ~TCtrlFunc() override;
+
+  /// Local now as the decimal year, month, day, hour, minute, second and millisecond joined without
+  /// separators or leading zeros: 2024-03-05 09:07:02.045 gives "20243597245".
+  static std::string GetSysTime();
+  /// Ends every process whose executable (its file name or its full path, as the system names it)
+  /// equals `exeName` without regard to the case of A to Z; non-zero when the last attempt
+  /// succeeded, 0 when it failed or nothing matched.
+  static int KillTask(std::string_view exeName);
 
   /// The text before (first) or after the first delimiter, trimmed; ASCII letters match in any case.
   /// Without a delimiter in the text: the text itself, untrimmed.
@@ -21,11 +30,16 @@ class TCtrlFunc : public vcl::TWinControl {
   /// the delimiter gives the whole text for any index.
   static std::string GetAllSplitStr(std::string_view text, std::string_view delimiter, int index);
 
-  /// The key's value in the section of the file beside the program's executable; empty when the file,
-  /// section or key is missing. Never creates the file.
-  static std::string ReadIniStr(std::string_view fileName, std::string_view section, std::string_view key);
   /// Writes the value under the key, creating the file beside the executable, the section and the key
   /// as needed; raises vcl::Exception when the file cannot be written.
   static void WriteIniStr(std::string_view fileName, std::string_view section, std::string_view key,
                           std::string_view value);
+  /// The key's value in the section of the file beside the program's executable; empty when the file,
+  /// section or key is missing. Never creates the file.
+  static std::string ReadIniStr(std::string_view fileName, std::string_view section, std::string_view key);
+
+  /// Asks the desktop shell to open the file with the parameters, hidden, on behalf of this
+  /// control's window. The outcome is not reported; file and parameters never pass through a
+  /// command interpreter.
+  void ExeFile(std::string_view fileName, std::string_view parameters) const;
 };

@@ -6,6 +6,7 @@
 // state through these methods; afterwards each setter that changes a value calls the one method for
 // it. Every method has an empty default, so a backend overrides what it draws. A peer turns user
 // input into the control's user-action methods and blocks its own echo while the model updates it.
+#include <cstdint>
 #include <string>
 
 #include "platform/vcl/Graphics.h"
@@ -24,7 +25,9 @@ class TControlPeer {
   virtual void SetParent(TWinControl* parent) { (void)parent; }
   virtual void SetVisible(bool visible) { (void)visible; }
   virtual void SetEnabled(bool enabled) { (void)enabled; }
-  virtual void SetBounds(int left, int top, int width, int height) { (void)left, (void)top, (void)width, (void)height; }
+  virtual void SetBounds(int left, int top, int width, int height) {
+    (void)left, (void)top, (void)width, (void)height;
+  }
   virtual void SetColor(TColor color) { (void)color; }
   virtual void SetFont(const TFont& font) { (void)font; }
   virtual void SetCaption(const std::string& caption) { (void)caption; }
@@ -39,6 +42,8 @@ class TWinControlPeer : public TControlPeer {
   virtual void SetFocus() {}
   virtual void SetTabStop(bool tabStop) { (void)tabStop; }
   virtual void SetTabOrder(int tabOrder) { (void)tabOrder; }
+  /// The native window behind the control (an HWND on Windows), 0 when there is none.
+  virtual std::uintptr_t NativeWindow() const { return 0; }
 };
 
 /// TForm: frame settings (the caption through SetCaption, the client size through SetBounds).
@@ -86,7 +91,9 @@ class TPanelPeer : public TWinControlPeer {
  public:
   ~TPanelPeer() override;
   /// bevelOuter / bevelInner are TBevelCut values.
-  virtual void SetBevel(int bevelOuter, int bevelInner, int bevelWidth) { (void)bevelOuter, (void)bevelInner, (void)bevelWidth; }
+  virtual void SetBevel(int bevelOuter, int bevelInner, int bevelWidth) {
+    (void)bevelOuter, (void)bevelInner, (void)bevelWidth;
+  }
   virtual void SetAlignment(TAlignment alignment) { (void)alignment; }
 };
 
