@@ -1,5 +1,7 @@
 #include "database/Session.h"
 
+#include <cmath>
+
 #include "database/DatabaseError.h"
 #include "database/tsql/Lexer.h"
 #include "database/tsql/Parser.h"
@@ -210,7 +212,9 @@ std::optional<double> Session::RunProcedure(const tsql::CallStmt& call, std::str
         }
         case tsql::Literal::Kind::kDecimal: {
           double v = 0;
-          if (!vcl::ParseDouble(l.text, v)) throw std::invalid_argument("not a number: " + l.text);
+          if (!vcl::ParseDouble(l.text, v) || !std::isfinite(v)) {
+            throw SqlError("the number is out of range", tsql::CharacterPosition(text, l.pos), l.text);
+          }
           arg.value = vcl::Variant(negative ? -v : v);
           break;
         }
@@ -309,7 +313,7 @@ vcl::DataPacket MakeDataPacket(EngineRows rows, const std::vector<tsql::ResultCo
           if (!v.IfString()) v = vcl::Variant(v.Text());
           break;
         case TFieldType::ftDateTime:
-          if (const std::string* s = v.IfString()) {
+          if (const std::string* s = v.IfString(); s && !s->empty()) {
             if (auto parsed = tsql::runtime::ParseDateTime(*s)) v = vcl::Variant(*parsed);
           }
           break;

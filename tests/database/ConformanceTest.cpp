@@ -1,19 +1,23 @@
-// Every SQL text the module sends, from data/module_statements.test, run through DataCtl on a fresh
-// demo database; each case checks the rows or the effect. The file's head explains its format.
+// The conformance corpus. data/module_statements.test: every SQL text the module sends, run through
+// DataCtl on a fresh demo database; each case checks the rows or the effect. data/tsql_semantics.test:
+// one line per T-SQL case with the office database's answer or a refusal, run on every engine.
+// Each file's head explains its format.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Session.h"
+#include "database/schema/Schema.h"
 #include "database/support/DemoDatabase.h"
 #include "platform/vcl/SysUtils.h"
 
-#ifndef QUELVAR_DATABASE_TEST_DATA
-#define QUELVAR_DATABASE_TEST_DATA __FILE__
-#endif
 
 namespace {
 
@@ -149,10 +153,9 @@ void RunStep(host::DataCtl& data, const Step& step, const std::string& where) {
   }
 }
 
-std::string DataFile() {
-  std::string path = QUELVAR_DATABASE_TEST_DATA;
-  path = path.substr(0, path.rfind('/')) + "/data/module_statements.test";
-  return path;
+std::string DataFile(const char* name = "module_statements.test") {
+  const std::string source = QUELVAR_DATABASE_TEST_DATA;
+  return source.substr(0, source.rfind('/')) + "/data/" + name;
 }
 
 TEST(ModuleStatements, RunOnAFreshDemoDatabase) {
@@ -165,5 +168,97 @@ TEST(ModuleStatements, RunOnAFreshDemoDatabase) {
     for (const auto& step : cases[c].steps) RunStep(*demo.data, step, cases[c].name);
   }
 }
+
+// ---- the semantics table ----
+
+struct SemanticsCase {
+  int line = 0;
+  std::string statement;
+  std::string expected;  // rows as the file writes them, "ok", or "! text"
+};
+
+struct SemanticsTable {
+  std::vector<std::string> setup;
+  std::vector<SemanticsCase> cases;
+};
+
+SemanticsTable ReadSemantics(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  SemanticsTable table;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("setup ", 0) == 0) {
+      table.setup.push_back(line.substr(6));
+      continue;
+    }
+    const auto arrow = line.find(" ==>");
+    if (arrow == std::string::npos) throw std::runtime_error("line " + std::to_string(number) + ": no \" ==>\"");
+    std::string expected = line.substr(arrow + 4);
+    if (!expected.empty() && expected[0] == ' ') expected.erase(0, 1);
+    table.cases.push_back({number, line.substr(0, arrow), expected});
+  }
+  return table;
+}
+
+/// The rows as the table writes them: " | " between values, " ; " between rows, NULL for null.
+std::string RowsText(const vcl::DataPacket& p) {
+  std::string text;
+  for (std::size_t r = 0; r < p.rows.size(); ++r) {
+    if (r) text += " ; ";
+    for (std::size_t i = 0; i < p.rows[r].size(); ++i) {
+      if (i) text += " | ";
+      text += p.rows[r][i].IsNull() ? "NULL" : p.rows[r][i].Text();
+    }
+  }
+  return text;
+}
+
+bool IsQuery(const std::string& statement) {
+  std::string word = vcl::Trim(statement).substr(0, 6);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "select";
+}
+
+/// The engines every case runs on; each gets a fresh database with the schema.
+std::vector<std::string> SemanticsEngines() { return {"sqlite::memory:"}; }
+
+class SemanticsTableTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SemanticsTableTest, GivesTheOfficeDatabasesAnswerOrRefuses) {
+  const SemanticsTable table = ReadSemantics(DataFile("tsql_semantics.test"));
+  ASSERT_FALSE(table.cases.empty());
+  auto connection = db::OpenDatabase(GetParam());
+  db::Session session(*connection);
+  db::CreateSchema(session);
+  for (const auto& statement : table.setup) session.Execute(statement);
+  for (const auto& c : table.cases) {
+    SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.statement);
+    const bool refusal = c.expected.rfind("! ", 0) == 0;
+    try {
+      std::string actual = "ok";
+      if (IsQuery(c.statement)) {
+        actual = RowsText(session.Query(c.statement));
+      } else {
+        session.Execute(c.statement);
+      }
+      EXPECT_EQ(refusal ? "(no error)" : actual, refusal ? c.expected.substr(2) : c.expected);
+    } catch (const db::DatabaseError& e) {
+      if (!refusal) {
+        ADD_FAILURE() << "failed: " << e.what();
+      } else {
+        EXPECT_NE(std::string(e.what()).find(c.expected.substr(2)), std::string::npos) << e.what();
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SemanticsTableTest, ::testing::ValuesIn(SemanticsEngines()),
+                         [](const ::testing::TestParamInfo<std::string>& engine) {
+                           return engine.param.substr(0, engine.param.find(':'));
+                         });
 
 }  // namespace

@@ -48,28 +48,28 @@ const Case kCases[] = {
     {"+ on text columns and converted numbers concatenates",
      "select (a.OrgCode+a.coopmedcode+convert(varchar(2),a.idno)+convert(varchar(10),a.DiagNo)) as KeyID from "
      "s_CbMzbxdj a",
-     "SELECT (a.OrgCode || a.coopmedcode || tsql_text(a.idno, 2, 0, 0, 1, 0) || tsql_text(a.DiagNo, 10, 0, 0, 1, 0)) "
+     "SELECT (a.OrgCode || a.coopmedcode || tsql_text(a.idno, 2, 0, 0, 1, 0, 0) || tsql_text(a.DiagNo, 10, 0, 0, 1, 0, 0)) "
      "AS KeyID FROM s_CbMzbxdj a"},
     {"+ on text literals concatenates", "select '12'+'3'", "SELECT '12' || '3'"},
-    {"+ on numbers adds, rounded to the numeric scale", "select 1+2.5, 1+2", "SELECT round(1 + 2.5, 1), 1 + 2"},
+    {"+ on numbers adds, rounded to the numeric scale", "select 1+2.5, 1+2", "SELECT round(1 + 2.5, 1), tsql_checked(1 + 2, 3)"},
     {"+ with an unknown operand decides at run time", "select a.x+'b' from nowhere a",
      "SELECT tsql_add(a.x, 'b') FROM nowhere a"},
     {"+ of text and number converts the text at run time", "select BillCode+1 from o_CbMzZdb",
      "SELECT tsql_add(BillCode, 1) FROM o_CbMzZdb"},
     {"temporary table names are quoted and live in temp",
      "CREATE TABLE #O_CheckOne_Mz (OrgCode varchar(12),DiagNo int,CheckOneFee numeric(8,2))",
-     "CREATE TEMP TABLE \"#O_CheckOne_Mz\" (OrgCode varchar(12), DiagNo int, CheckOneFee numeric(8,2))"},
+     "CREATE TEMP TABLE \"#O_CheckOne_Mz\" (OrgCode varchar(12) COLLATE tsql, DiagNo int, CheckOneFee numeric(8,2))"},
     {"drop of a temporary table", "DROP TABLE #O_CheckOne_Mz ", "DROP TABLE temp.\"#O_CheckOne_Mz\""},
     {"Str", "select Str(a.Price,15,4) as Price from o_CbMzTcGrDjZb a",
      "SELECT tsql_str(a.Price, 15, 4) AS Price FROM o_CbMzTcGrDjZb a"},
     {"convert of a date with a style", "select convert(varchar(10),a.YyDate,126) as YyDate from o_CbMzTcGrDjZb a",
-     "SELECT tsql_text(a.YyDate, 10, 0, 126, 4, 0) AS YyDate FROM o_CbMzTcGrDjZb a"},
+     "SELECT tsql_text(a.YyDate, 10, 0, 126, 4, 0, 0) AS YyDate FROM o_CbMzTcGrDjZb a"},
     {"convert to char pads and never reaches SQLite's char()", "select convert(char(8),BillCode) from o_CbMzZdb",
-     "SELECT tsql_text(BillCode, 8, 1, 0, 5, 0) FROM o_CbMzZdb"},
+     "SELECT tsql_text(BillCode, 8, 1, 0, 5, 0, 0) FROM o_CbMzZdb"},
     {"convert of text to varchar cuts", "select convert(varchar(3),BillCode) from o_CbMzZdb",
-     "SELECT substr(BillCode, 1, 3) FROM o_CbMzZdb"},
+     "SELECT tsql_text(BillCode, 3, 0, 0, 5, 0, 0) FROM o_CbMzZdb"},
     {"cast to int and numeric", "select cast(BillCode as int), convert(numeric(8,2), BillNo) from o_CbMzZdb",
-     "SELECT tsql_int(BillCode), tsql_numeric(BillNo, 8, 2) FROM o_CbMzZdb"},
+     "SELECT tsql_int(BillCode, 3), tsql_numeric(BillNo, 8, 2) FROM o_CbMzZdb"},
     {"substring with constant bounds is native", "select substring('410721010101',1,6)",
      "SELECT substr('410721010101', 1, 6)"},
     {"substring from 0 follows T-SQL", "select substring(BillCode,0,2) from o_CbMzZdb",
@@ -104,8 +104,8 @@ const Case kCases[] = {
      "INSERT INTO o_CbMzZdb (BillCode, BillNo, BillName, CheckFee1) VALUES ('1001', 1, 'x', 12.5)"},
     {"values that may not fit are converted as stored",
      "insert into o_CbMzZdb (BillCode,BillNo,WriteDate,CheckFee1) values (1001,'1','2024-03-01',12.345)",
-     "INSERT INTO o_CbMzZdb (BillCode, BillNo, WriteDate, CheckFee1) VALUES (tsql_store_text(1001, 12, 0), "
-     "tsql_int('1'), tsql_datetime('2024-03-01'), tsql_numeric(12.345, 12, 2))"},
+     "INSERT INTO o_CbMzZdb (BillCode, BillNo, WriteDate, CheckFee1) VALUES (tsql_store_text(1001, 12, 0, 0), "
+     "tsql_int('1', 3), tsql_datetime('2024-03-01', 0), tsql_numeric(12.345, 12, 2))"},
     {"names that are SQLite keywords or not plain are quoted",
      "select [Order], \"group by\", UserCode 代码 , UserName 姓名 from P_user",
      "SELECT \"Order\", \"group by\", UserCode AS \"代码\", UserName AS \"姓名\" FROM P_user"},
@@ -113,15 +113,16 @@ const Case kCases[] = {
      "SELECT BillCode FROM o_CbMzZdb ORDER BY BillNo DESC LIMIT 1"},
     {"predicates", "select 1 from P_user where not UserCode in ('1','2') and PyCode like 'Z%' and Year between 1 "
                    "and 2 and PassHash is not null and UserName != 'x'",
-     "SELECT 1 FROM P_user WHERE NOT UserCode IN ('1', '2') AND PyCode LIKE 'Z%' AND Year BETWEEN 1 AND 2 AND "
+     "SELECT 1 FROM P_user WHERE NOT UserCode IN ('1', '2') AND tsql_like(PyCode, 'Z%') AND tsql_int(Year, 3) BETWEEN 1 AND 2 AND "
      "PassHash IS NOT NULL AND UserName <> 'x'"},
     {"division refuses zero unless the divisor is a constant", "select BillNo/CheckFee1, BillNo/2 from o_CbMzZdb",
-     "SELECT tsql_div(BillNo, CheckFee1), BillNo / 2 FROM o_CbMzZdb"},
+     "SELECT round(tsql_div(BillNo, CheckFee1), 13), BillNo / 2 FROM o_CbMzZdb"},
     {"delete without from, exists", "delete o_CbMzZdb where not exists (select 1 from o_CbMzBxDj c where "
                                     "c.BillCode=o_CbMzZdb.BillCode)",
      "DELETE FROM o_CbMzZdb WHERE NOT EXISTS (SELECT 1 FROM o_CbMzBxDj c WHERE c.BillCode = o_CbMzZdb.BillCode)"},
     {"parentheses of the source stay, precedence is kept", "select (1+2)*3, 1-(2-3), 2*3+1",
-     "SELECT (1 + 2) * 3, 1 - (2 - 3), 2 * 3 + 1"},
+     "SELECT tsql_checked((tsql_checked(1 + 2, 3)) * 3, 3), tsql_checked(1 - (tsql_checked(2 - 3, 3)), 3), "
+     "tsql_checked(tsql_checked(2 * 3, 3) + 1, 3)"},
     {"case in both forms",
      "select (case a.InterfaceIn when '1' then '是' else '否' end) as InterfaceIn, (case when len(a.CheckerCode1) "
      ">0 then 'Y' else 'N' end  ) as Choice from o_cbmzbxdj a",

@@ -121,6 +121,7 @@ struct Convert : Expr {
   SqlType target;
   ExprPtr operand;
   ExprPtr style;
+  bool implicit = false;  ///< put in by the binder where T-SQL converts without being asked
 };
 
 /// A scalar subquery: at most one row, one column.

@@ -1,9 +1,11 @@
 #include "database/tsql/Binder.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "database/DatabaseError.h"
 #include "database/tsql/Lexer.h"
+#include "database/tsql/TextRules.h"
 
 namespace db::tsql {
 
@@ -24,9 +26,69 @@ bool IsAggregateName(std::string_view name) {
   return name == "count" || name == "sum" || name == "avg" || name == "min" || name == "max";
 }
 
-int IntegerDigits(const SqlType& t) {
-  if (t.cls == TypeClass::kInteger) return 10;
-  return t.precision - t.scale;
+/// Digits of a whole-number type taken as a decimal.
+int IntegerPrecision(IntegerKind kind) {
+  switch (kind) {
+    case IntegerKind::kBit: return 1;
+    case IntegerKind::kTinyInt: return 3;
+    case IntegerKind::kSmallInt: return 5;
+    case IntegerKind::kInt: return 10;
+    case IntegerKind::kBigInt: return 19;
+  }
+  return 10;
+}
+
+/// Precision and scale of an operand of decimal arithmetic: a whole-number literal counts its own
+/// digits (1.0/3 has six decimals, as in T-SQL), other whole numbers their type's digits.
+struct DecimalShape {
+  int precision;
+  int scale;
+};
+DecimalShape ShapeOf(const Expr& e) {
+  const Expr* inner = &e;
+  while (inner->kind == ExprKind::kUnary) inner = inner->As<Unary>().operand.get();
+  if (e.type.cls == TypeClass::kInteger) {
+    if (inner->kind == ExprKind::kLiteral && inner->As<Literal>().literal == Literal::Kind::kInteger) {
+      const std::string& digits = inner->As<Literal>().text;
+      const std::size_t first = digits.find_first_not_of('0');
+      return {first == std::string::npos ? 1 : static_cast<int>(digits.size() - first), 0};
+    }
+    return {IntegerPrecision(e.type.integer), 0};
+  }
+  return {e.type.precision, e.type.scale};
+}
+
+/// numeric(p,s) within 38 digits, keeping the whole digits and at least `minScale` decimals.
+SqlType Bounded(int precision, int scale, int minScale) {
+  if (precision > 38) {
+    const int whole = precision - scale;
+    scale = whole < 32 ? std::min(scale, 38 - whole) : std::min(scale, minScale);
+    precision = 38;
+  }
+  return SqlType::Numeric(std::max(1, precision), std::max(0, scale));
+}
+
+/// Whether the whole number written fits 64 bits.
+bool FitsBigInt(const std::string& digits) {
+  std::int64_t value = 0;
+  const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+}
+
+/// A whole-number literal's value, or -1 when it is not one or exceeds `most`.
+long LiteralNumber(const Expr& e, long most) {
+  if (e.kind != ExprKind::kLiteral || e.As<Literal>().literal != Literal::Kind::kInteger) return -1;
+  const std::string& text = e.As<Literal>().text;
+  long value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || value > most) return -1;
+  return value;
+}
+
+bool IsSupportedDateStyle(long style) {
+  static constexpr long kStyles[] = {0,   1,   2,   3,   4,   5,   8,   10,  11,  12,  14,  20,  21,  23, 100,
+                                     101, 102, 103, 104, 105, 108, 110, 111, 112, 114, 120, 121, 126};
+  return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
 class Binder {
@@ -191,7 +253,38 @@ class Binder {
     return scope;
   }
 
+  /// "update a set ... from t a, u ..." names the updated table by its alias in FROM: the table
+  /// moves to the head of the statement with its alias, its join condition into WHERE.
+  void UpdateThroughAlias(UpdateStmt& s) {
+    if (!s.table.alias.empty()) return;
+    for (std::size_t k = 0; k < s.from.size(); ++k) {
+      if (s.from[k].table.alias.empty() || !NamesEqual(s.from[k].table.alias, s.table.name)) continue;
+      const bool leftJoin = s.from[k].join == JoinKind::kLeft ||
+                            (k + 1 < s.from.size() && k == 0 && s.from[1].join == JoinKind::kLeft);
+      if (leftJoin) Fail(s.from[k].table.pos, "UPDATE of a table in a LEFT JOIN is not supported", s.table.name);
+      auto addCondition = [&](ExprPtr condition) {
+        if (!condition) return;
+        condition->parenthesized = true;
+        if (s.where) {
+          s.where->parenthesized = true;
+          s.where = std::make_unique<Binary>(condition->pos, BinaryOp::kAnd, std::move(condition), std::move(s.where));
+        } else {
+          s.where = std::move(condition);
+        }
+      };
+      addCondition(std::move(s.from[k].on));
+      if (k == 0 && s.from.size() > 1) {
+        addCondition(std::move(s.from[1].on));
+        s.from[1].join = JoinKind::kComma;
+      }
+      s.table = s.from[k].table;
+      s.from.erase(s.from.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+  }
+
   void Update(UpdateStmt& s) {
+    UpdateThroughAlias(s);
     const TableDef* table = TargetTable(s.table);
     Scope scope = TableScope(s.table, table);
     for (auto& item : s.from) {
@@ -281,6 +374,10 @@ class Binder {
     switch (e.kind) {
       case ExprKind::kLiteral: {
         const auto& l = e.As<Literal>();
+        if (l.literal == Literal::Kind::kInteger && !FitsBigInt(l.text)) {
+          // The engines would hold it as a float and lose its last digits.
+          Fail(e.pos, "a whole number beyond 19 digits (bigint) is not supported", l.text);
+        }
         e.type = LiteralType(l.literal, l.text);
         break;
       }
@@ -301,6 +398,7 @@ class Binder {
         SqlType result = SqlType::Null();
         for (auto& [when, then] : c.whens) {
           Expression(*when, scope);
+          if (c.operand) Harmonize(c.operand, when, when->pos);
           Expression(*then, scope);
           result = UniteTypes(result, then->type);
         }
@@ -314,7 +412,23 @@ class Binder {
       case ExprKind::kConvert: {
         auto& c = e.As<Convert>();
         Expression(*c.operand, scope);
-        if (c.style) Expression(*c.style, scope);
+        if (c.style) {
+          Expression(*c.style, scope);
+          const long style = LiteralNumber(*c.style, 1000);
+          const auto& written = c.style->As<Literal>().text;
+          if (c.target.cls != TypeClass::kText) {
+            Fail(c.style->pos, "a style is supported only for a conversion to a text", written);
+          }
+          if (c.operand->type.Known() && c.operand->type.cls != TypeClass::kDateTime &&
+              c.operand->type.cls != TypeClass::kNull) {
+            Fail(c.style->pos, "a conversion style applies to date-time values only", written);
+          }
+          if (!IsSupportedDateStyle(style)) {
+            Fail(c.style->pos,
+                 written + " is not a valid style number when converting from datetime to a character string",
+                 written);
+          }
+        }
         e.type = c.target;
         break;
       }
@@ -334,10 +448,20 @@ class Binder {
       case ExprKind::kIn: {
         auto& in = e.As<InExpr>();
         Expression(*in.operand, scope);
-        for (auto& item : in.items) Expression(*item, scope);
+        for (auto& item : in.items) {
+          Expression(*item, scope);
+          Harmonize(in.operand, item, item->pos);
+        }
         if (in.select) {
           Select(*in.select, &scope);
           if (in.select->columns.size() != 1) Fail(in.select->pos, "IN (select ...) must select one column", "select");
+          const SqlType& column = in.select->columns.front().type;
+          if (in.operand->type.cls == TypeClass::kText && (column.IsNumber() || column.cls == TypeClass::kDateTime)) {
+            ConvertTo(in.operand, column);
+          } else if (column.cls == TypeClass::kText &&
+                     (in.operand->type.IsNumber() || in.operand->type.cls == TypeClass::kDateTime)) {
+            Fail(in.select->pos, "IN (select ...) of texts for a number or date-time value is not supported", "select");
+          }
         }
         e.type = SqlType::Integer();
         break;
@@ -347,6 +471,8 @@ class Binder {
         Expression(*b.operand, scope);
         Expression(*b.low, scope);
         Expression(*b.high, scope);
+        Harmonize(b.operand, b.low, b.pos);
+        Harmonize(b.operand, b.high, b.pos);
         e.type = SqlType::Integer();
         break;
       }
@@ -365,25 +491,39 @@ class Binder {
     }
   }
 
-  static SqlType Arithmetic(BinaryOp op, const SqlType& a, const SqlType& b) {
+  /// The type of a + - * / % b as T-SQL derives it.
+  static SqlType Arithmetic(BinaryOp op, const Expr& left, const Expr& right) {
+    const SqlType& a = left.type;
+    const SqlType& b = right.type;
     if (a.cls == TypeClass::kFloat || b.cls == TypeClass::kFloat) return SqlType::Float();
-    if (a.cls == TypeClass::kInteger && b.cls == TypeClass::kInteger) return SqlType::Integer();
+    if (a.cls == TypeClass::kInteger && b.cls == TypeClass::kInteger) {
+      SqlType t = SqlType::Integer();
+      t.integer = std::max({a.integer, b.integer, IntegerKind::kTinyInt});
+      t.spelling = IntegerKindName(t.integer);
+      return t;
+    }
     if (a.cls == TypeClass::kNull) return b;
     if (b.cls == TypeClass::kNull) return a;
     if (!a.IsNumber() || !b.IsNumber()) return SqlType::Unknown();
-    const int sa = a.cls == TypeClass::kNumeric ? a.scale : 0;
-    const int sb = b.cls == TypeClass::kNumeric ? b.scale : 0;
+    const bool aMoney = a.money || a.cls == TypeClass::kInteger, bMoney = b.money || b.cls == TypeClass::kInteger;
+    if (aMoney && bMoney) return a.money ? a : b;  // money with money or whole numbers stays money
+    const auto [p1, s1] = ShapeOf(left);
+    const auto [p2, s2] = ShapeOf(right);
     switch (op) {
       case BinaryOp::kAdd:
       case BinaryOp::kSub: {
-        const int scale = std::max(sa, sb);
-        return SqlType::Numeric(std::min(38, std::max(IntegerDigits(a), IntegerDigits(b)) + scale + 1), scale);
+        const int scale = std::max(s1, s2);
+        return Bounded(std::max(p1 - s1, p2 - s2) + scale + 1, scale, scale);
       }
-      case BinaryOp::kMul: {
-        const int scale = std::min(38, sa + sb);
-        return SqlType::Numeric(std::min(38, IntegerDigits(a) + IntegerDigits(b) + scale), scale);
+      case BinaryOp::kMul: return Bounded(p1 + p2 + 1, s1 + s2, 6);
+      case BinaryOp::kDiv: {
+        const int scale = std::max(6, s1 + p2 + 1);
+        return Bounded(p1 - s1 + s2 + scale, scale, 6);
       }
-      default: return SqlType::Float();
+      default: {  // %
+        const int scale = std::max(s1, s2);
+        return Bounded(std::min(p1 - s1, p2 - s2) + scale, scale, scale);
+      }
     }
   }
 
@@ -404,7 +544,7 @@ class Binder {
           b.type = (l.length > 0 && r.length > 0) ? SqlType::Text(l.length + r.length) : SqlType::Text(0);
         } else if ((l.IsNumber() || lNull) && (r.IsNumber() || rNull)) {
           b.plus = PlusMeaning::kAdd;
-          b.type = Arithmetic(b.op, l, r);
+          b.type = Arithmetic(b.op, *b.left, *b.right);
         } else {
           b.plus = PlusMeaning::kDecideAtRunTime;
           b.type = l.IsNumber() ? l : (r.IsNumber() ? r : SqlType::Unknown());
@@ -415,12 +555,17 @@ class Binder {
       case BinaryOp::kMul:
       case BinaryOp::kDiv:
       case BinaryOp::kMod:
-        b.type = (b.op == BinaryOp::kMod) ? UniteTypes(l, r) : Arithmetic(b.op, l, r);
-        if (b.op == BinaryOp::kDiv && l.cls == TypeClass::kInteger && r.cls == TypeClass::kInteger) {
-          b.type = SqlType::Integer();
+        if ((l.cls == TypeClass::kDateTime || r.cls == TypeClass::kDateTime) && b.op == BinaryOp::kSub) {
+          Fail(b.pos, "subtracting date-time values is not supported", "-");
         }
+        b.type = Arithmetic(b.op, *b.left, *b.right);
         break;
-      default: b.type = SqlType::Integer(); break;
+      case BinaryOp::kAnd:
+      case BinaryOp::kOr: b.type = SqlType::Integer(); break;
+      default:
+        Harmonize(b.left, b.right, b.pos);
+        b.type = SqlType::Integer();
+        break;
     }
   }
 
@@ -428,13 +573,24 @@ class Binder {
     for (auto& a : f.args) Expression(*a, scope);
     auto arg = [&](std::size_t i) -> const SqlType& { return f.args[i]->type; };
     const std::string& n = f.name;
-    if (n == "isnull" || n == "nullif") {
+    if (n == "isnull") {
+      // The replacement takes the type of the first argument: isnull(convert(varchar(2),null),'abc') is 'ab'.
       f.type = arg(0).cls == TypeClass::kNull ? arg(1) : arg(0);
+      if (arg(0).Known() && arg(0).cls != TypeClass::kNull && NeedsCoercion(arg(1), arg(0))) {
+        ConvertTo(f.args[1], arg(0));
+      }
+    } else if (n == "nullif") {
+      f.type = arg(0).cls == TypeClass::kNull ? arg(1) : arg(0);
+      Harmonize(f.args[0], f.args[1], f.pos);
     } else if (n == "coalesce") {
       SqlType t = SqlType::Null();
       for (std::size_t i = 0; i < f.args.size(); ++i) t = UniteTypes(t, arg(i));
       f.type = t;
-    } else if (n == "len" || n == "length" || n == "count") {
+    } else if (n == "len" || n == "length") {
+      // The length of a number is the length of its text: len(1.50) is 4.
+      if (arg(0).IsNumber() || arg(0).cls == TypeClass::kDateTime) ConvertTo(f.args[0], SqlType::Text(0));
+      f.type = SqlType::Integer();
+    } else if (n == "count") {
       f.type = SqlType::Integer();
     } else if (n == "substring") {
       f.type = SqlType::Text(arg(0).cls == TypeClass::kText ? arg(0).length : 0);
@@ -443,13 +599,15 @@ class Binder {
       if (f.args.size() >= 2 && f.args[1]->kind == ExprKind::kLiteral) {
         const auto& l = f.args[1]->As<Literal>();
         l.valueUsed = true;
-        length = std::stoi(l.text);
+        const long written = LiteralNumber(*f.args[1], 8000);
+        if (written < 1) Fail(l.pos, "STR length must be a whole number between 1 and 8000", l.text);
+        length = static_cast<int>(written);
       }
       f.type = SqlType::Text(std::max(1, length));
     } else if (n == "upper" || n == "lower" || n == "ltrim" || n == "rtrim" || n == "replace") {
       f.type = SqlType::Text(n == "replace" ? 0 : (arg(0).cls == TypeClass::kText ? arg(0).length : 0));
     } else if (n == "abs" || n == "round" || n == "min" || n == "max") {
-      f.type = arg(0);
+      f.type = arg(0).cls == TypeClass::kText && n == "round" ? SqlType::Float() : arg(0);
     } else if (n == "getdate") {
       f.type = SqlType::DateTime();
     } else if (n == "sum") {
@@ -459,6 +617,27 @@ class Binder {
     } else {
       f.type = SqlType::Unknown();
     }
+  }
+
+  /// Wraps the value in the conversion T-SQL applies without being asked.
+  static void ConvertTo(ExprPtr& slot, const SqlType& target) {
+    const std::size_t pos = slot->pos;
+    auto c = std::make_unique<Convert>(pos, target, std::move(slot));
+    c->implicit = true;
+    c->type = target;
+    slot = std::move(c);
+  }
+
+  /// T-SQL compares a text with a number or a date-time by converting the text to the other type.
+  void Harmonize(ExprPtr& a, ExprPtr& b, std::size_t pos) {
+    const SqlType& x = a->type;
+    const SqlType& y = b->type;
+    const bool xDate = x.cls == TypeClass::kDateTime, yDate = y.cls == TypeClass::kDateTime;
+    if ((xDate && y.IsNumber()) || (yDate && x.IsNumber())) {
+      Fail(pos, "comparing a date-time value with a number is not supported", "");
+    }
+    if (x.cls == TypeClass::kText && (y.IsNumber() || yDate)) ConvertTo(a, y);
+    if (y.cls == TypeClass::kText && (x.IsNumber() || xDate)) ConvertTo(b, x);
   }
 
   Catalog& catalog_;
@@ -472,7 +651,8 @@ LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
   switch (kind) {
     case Literal::Kind::kNull: code.cls = TypeClass::kNull; break;
     case Literal::Kind::kInteger:
-      if (text.size() <= 9) {
+      // A whole number within int is int; beyond it numeric(n,0), as T-SQL types it.
+      if (text.size() <= 9 || (text.size() == 10 && text <= std::string_view("2147483647"))) {
         code.cls = TypeClass::kInteger;
       } else {
         code.cls = TypeClass::kNumeric;
@@ -495,10 +675,9 @@ LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
       break;
     }
     case Literal::Kind::kString: {
-      int chars = 0;
-      for (unsigned char c : text) chars += (c & 0xC0) != 0x80 ? 1 : 0;
+      // varchar counts GBK bytes, as the office's database stores it.
       code.cls = TypeClass::kText;
-      code.length = std::max(1, chars);
+      code.length = std::max(1, static_cast<int>(runtime::TextWidth(text, false)));
       break;
     }
   }
@@ -523,8 +702,10 @@ bool NeedsCoercion(const SqlType& value, const SqlType& target) {
     case TypeClass::kText:
       if (value.cls != TypeClass::kText || target.fixed) return true;
       if (target.length == 0) return false;
+      // nvarchar counts characters, varchar GBK bytes: up to two for each character.
+      if (value.national && !target.national) return value.length == 0 || 2 * value.length > target.length;
       return value.length == 0 || value.length > target.length;
-    case TypeClass::kInteger: return value.cls != TypeClass::kInteger;
+    case TypeClass::kInteger: return value.cls != TypeClass::kInteger || value.integer > target.integer;
     case TypeClass::kNumeric:
       if (value.cls == TypeClass::kInteger) return target.precision - target.scale < 10;
       if (value.cls == TypeClass::kNumeric) {
@@ -532,7 +713,8 @@ bool NeedsCoercion(const SqlType& value, const SqlType& target) {
       }
       return true;
     case TypeClass::kFloat: return !value.IsNumber();
-    case TypeClass::kDateTime: return value.cls != TypeClass::kDateTime;
+    case TypeClass::kDateTime:
+      return value.cls != TypeClass::kDateTime || (target.dateOnly && !value.dateOnly);
     default: return true;
   }
 }

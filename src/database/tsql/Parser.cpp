@@ -139,6 +139,15 @@ class Parser {
       Next();
       return Call();
     }
+    for (std::string_view word : {"begin", "commit", "rollback", "save"}) {
+      if (t.IsKeyword(word)) {
+        Fail("transactions are not supported in a statement text: the caller opens and ends them "
+             "(BeginTran, CommitTran, RollbackTran)");
+      }
+    }
+    for (std::string_view word : {"declare", "set", "if", "while", "print", "truncate", "alter", "merge", "with"}) {
+      if (t.IsKeyword(word)) Fail(UpperCase(word) + " is not supported");
+    }
     if (firstInBatch && PeekIsName()) return Call();
     Fail("expected a statement");
   }
@@ -159,6 +168,9 @@ class Parser {
     do {
       stmt->items.push_back(SelectItemOf());
     } while (AcceptSymbol(","));
+    if (Peek().IsKeyword("into")) {
+      Fail("SELECT ... INTO is not supported: create the table, then INSERT INTO ... SELECT");
+    }
     if (AcceptKeyword("from")) stmt->from = FromList();
     if (AcceptKeyword("where")) stmt->where = Expression();
     if (AcceptKeyword("group")) {
@@ -181,7 +193,9 @@ class Parser {
         stmt->orderBy.push_back(std::move(item));
       } while (AcceptSymbol(","));
     }
-    if (Peek().IsKeyword("union")) Fail("UNION is not supported");
+    for (std::string_view word : {"union", "except", "intersect", "for", "option", "compute"}) {
+      if (Peek().IsKeyword(word)) Fail(UpperCase(word) + " is not supported");
+    }
     return stmt;
   }
 
@@ -189,6 +203,7 @@ class Parser {
   std::vector<FromItem> FromList() {
     std::vector<FromItem> from;
     FromItem first;
+    if (Peek().IsSymbol("(")) Fail("a subquery in FROM is not supported");
     first.table = TableName();
     OptionalAlias(first.table);
     from.push_back(std::move(first));
@@ -205,9 +220,13 @@ class Parser {
         AcceptKeyword("outer");
         ExpectKeyword("join");
         item.join = JoinKind::kLeft;
+      } else if (Peek().IsKeyword("right") || Peek().IsKeyword("full") || Peek().IsKeyword("cross") ||
+                 Peek().IsKeyword("outer")) {
+        Fail(UpperCase(Peek().text) + " JOIN is not supported");
       } else {
         break;
       }
+      if (Peek().IsSymbol("(")) Fail("a subquery in FROM is not supported");
       item.table = TableName();
       OptionalAlias(item.table);
       if (item.join != JoinKind::kComma) {
@@ -303,6 +322,11 @@ class Parser {
     ExpectKeyword("delete");
     AcceptKeyword("from");
     stmt->table = TableName();
+    if (Peek().IsKeyword("from") || Peek().IsKeyword("join") || Peek().IsKeyword("inner") ||
+        Peek().IsKeyword("left") || Peek().IsSymbol(",")) {
+      Fail("DELETE with a second FROM or a join is not supported: write delete from table where ... "
+           "(exists (select ...))");
+    }
     if (AcceptKeyword("where")) stmt->where = Expression();
     return stmt;
   }
@@ -315,7 +339,9 @@ class Parser {
     if (AcceptSymbol("(")) {
       for (int i = 0; i < 2; ++i) {
         if (Peek().kind == TokenKind::kInteger) {
-          args[i] = std::stoi(std::string(Next().text));
+          const Token& number = Next();
+          if (number.text.size() > 5) FailAt(number, "a type length of at most 8000");
+          args[i] = std::stoi(std::string(number.text));
         } else if (Peek().IsKeyword("max")) {
           Next();
           args[i] = -2;
@@ -393,6 +419,11 @@ class Parser {
           column.notNull = true;
         } else if (AcceptKeyword("default")) {
           column.defaultValue = Unary_();
+        } else if (Peek().IsKeyword("identity")) {
+          Fail("IDENTITY columns are not supported: the caller writes each key");
+        } else if (Peek().IsKeyword("unique") || Peek().IsKeyword("check") || Peek().IsKeyword("references") ||
+                   Peek().IsKeyword("collate")) {
+          Fail(UpperCase(Peek().text) + " on a column is not supported");
         } else {
           break;
         }

@@ -165,6 +165,10 @@ void Printer::PrintInsert(const InsertStmt& s) {
 void Printer::PrintUpdate(const UpdateStmt& s) {
   Emit("UPDATE ");
   PrintTable(s.table);
+  if (!s.table.alias.empty()) {
+    Emit(" AS ");
+    PrintName(s.table.alias);
+  }
   Emit(" SET ");
   for (std::size_t i = 0; i < s.sets.size(); ++i) {
     if (i) Emit(", ");
@@ -269,7 +273,7 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
       Emit("CASE");
       if (c.operand) {
         Emit(" ");
-        PrintExpr(*c.operand);
+        PrintComparedText(*c.operand);
       }
       for (const auto& [when, then] : c.whens) {
         Emit(" WHEN ");
@@ -295,7 +299,7 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
     }
     case ExprKind::kIn: {
       const auto& in = e.As<InExpr>();
-      PrintExpr(*in.operand, kCompare + 1);
+      PrintComparedText(*in.operand);
       Emit(in.negated ? " NOT IN (" : " IN (");
       if (in.select) {
         PrintSelect(*in.select);
@@ -310,24 +314,14 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
     }
     case ExprKind::kBetween: {
       const auto& b = e.As<Between>();
-      PrintExpr(*b.operand, kCompare + 1);
+      PrintComparedText(*b.operand);
       Emit(b.negated ? " NOT BETWEEN " : " BETWEEN ");
       PrintExpr(*b.low, kCompare + 1);
       Emit(" AND ");
       PrintExpr(*b.high, kCompare + 1);
       break;
     }
-    case ExprKind::kLike: {
-      const auto& l = e.As<Like>();
-      PrintExpr(*l.operand, kCompare + 1);
-      Emit(l.negated ? " NOT LIKE " : " LIKE ");
-      PrintExpr(*l.pattern, kCompare + 1);
-      if (l.escape) {
-        Emit(" ESCAPE ");
-        PrintExpr(*l.escape, kCompare + 1);
-      }
-      break;
-    }
+    case ExprKind::kLike: PrintLike(e.As<Like>()); break;
     case ExprKind::kIsNull: {
       const auto& n = e.As<IsNull>();
       PrintExpr(*n.operand, kCompare + 1);
@@ -348,21 +342,45 @@ void Printer::PrintBinary(const Binary& b) {
     return;
   }
   const int level = LevelOf(b);
+  if (level == kCompare && b.left->type.cls == TypeClass::kText && b.right->type.cls == TypeClass::kText) {
+    PrintTextComparison(b);
+    return;
+  }
   // Comparisons do not chain: both sides print above the comparison level.
   const int childLevel = level == kCompare ? kCompare + 1 : level;
   PrintExpr(*b.left, childLevel);
-  switch (b.op) {
-    case BinaryOp::kEq: Emit(" = "); break;
-    case BinaryOp::kNe: Emit(" <> "); break;
-    case BinaryOp::kLt: Emit(" < "); break;
-    case BinaryOp::kLe: Emit(" <= "); break;
-    case BinaryOp::kGt: Emit(" > "); break;
-    case BinaryOp::kGe: Emit(" >= "); break;
-    case BinaryOp::kAnd: Emit(" AND "); break;
-    case BinaryOp::kOr: Emit(" OR "); break;
-    default: break;
-  }
+  Emit(b.op == BinaryOp::kAnd ? " AND " : (b.op == BinaryOp::kOr ? " OR " : ComparisonOperator(b.op)));
   PrintExpr(*b.right, childLevel, true);
+}
+
+const char* Printer::ComparisonOperator(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::kEq: return " = ";
+    case BinaryOp::kNe: return " <> ";
+    case BinaryOp::kLt: return " < ";
+    case BinaryOp::kLe: return " <= ";
+    case BinaryOp::kGt: return " > ";
+    case BinaryOp::kGe: return " >= ";
+    default: return " ? ";
+  }
+}
+
+void Printer::PrintTextComparison(const Binary& b) {
+  PrintExpr(*b.left, kCompare + 1);
+  Emit(ComparisonOperator(b.op));
+  PrintExpr(*b.right, kCompare + 1, true);
+}
+
+void Printer::PrintComparedText(const Expr& operand) { PrintExpr(operand, kCompare + 1); }
+
+void Printer::PrintLike(const Like& l) {
+  PrintExpr(*l.operand, kCompare + 1);
+  Emit(l.negated ? " NOT LIKE " : " LIKE ");
+  PrintExpr(*l.pattern, kCompare + 1);
+  if (l.escape) {
+    Emit(" ESCAPE ");
+    PrintExpr(*l.escape, kCompare + 1);
+  }
 }
 
 }  // namespace db::tsql

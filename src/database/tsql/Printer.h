@@ -58,6 +58,14 @@ class Printer {
   virtual void PrintCreateTable(const CreateTableStmt& s) = 0;
   virtual void PrintDropTable(const DropTableStmt& s) = 0;
   virtual void PrintLimit(const Expr& top) = 0;
+  /// A comparison of two texts, which the office's collation makes blind to case and trailing blanks.
+  virtual void PrintTextComparison(const Binary& b);
+  /// The text compared by IN, BETWEEN or a simple CASE, printed so that the collation applies to it.
+  virtual void PrintComparedText(const Expr& operand);
+  /// T-SQL LIKE (character sets, letters without regard to case).
+  virtual void PrintLike(const Like& like);
+  /// The comparison operator of a Binary (" = ", " < ", ...).
+  static const char* ComparisonOperator(BinaryOp op);
 
  private:
   void PrintInsert(const InsertStmt& s);

@@ -13,6 +13,17 @@ std::string Lower(std::string_view text) {
 }
 }  // namespace
 
+const char* IntegerKindName(IntegerKind kind) {
+  switch (kind) {
+    case IntegerKind::kBit: return "bit";
+    case IntegerKind::kTinyInt: return "tinyint";
+    case IntegerKind::kSmallInt: return "smallint";
+    case IntegerKind::kInt: return "int";
+    case IntegerKind::kBigInt: return "bigint";
+  }
+  return "int";
+}
+
 SqlType SqlType::Text(int length) {
   SqlType t = Make(TypeClass::kText, length > 0 ? "varchar(" + std::to_string(length) + ")" : "text");
   t.length = length;
@@ -33,6 +44,11 @@ std::optional<SqlType> TypeFromName(std::string_view rawName, int arg1, int arg2
     if (arg1 != -1) return std::nullopt;
     SqlType t = SqlType::Integer();
     t.spelling = name == "integer" ? "int" : name;
+    t.integer = name == "bit"        ? IntegerKind::kBit
+                : name == "tinyint"  ? IntegerKind::kTinyInt
+                : name == "smallint" ? IntegerKind::kSmallInt
+                : name == "bigint"   ? IntegerKind::kBigInt
+                                     : IntegerKind::kInt;
     return t;
   }
   if (name == "numeric" || name == "decimal") {
@@ -43,7 +59,10 @@ std::optional<SqlType> TypeFromName(std::string_view rawName, int arg1, int arg2
   }
   if (name == "money" || name == "smallmoney") {
     if (arg1 != -1) return std::nullopt;
-    return SqlType::Numeric(name == "money" ? 19 : 10, 4);
+    SqlType t = SqlType::Numeric(name == "money" ? 19 : 10, 4);
+    t.money = true;
+    t.spelling = name;
+    return t;
   }
   if (name == "float" || name == "real") {
     if (arg2 != -1) return std::nullopt;
@@ -56,6 +75,7 @@ std::optional<SqlType> TypeFromName(std::string_view rawName, int arg1, int arg2
     if (fixed && length == 0) return std::nullopt;
     SqlType t = SqlType::Text(length);
     t.fixed = fixed;
+    t.national = name[0] == 'n';
     if (length > 0) t.spelling = name + "(" + std::to_string(length) + ")";
     return t;
   }
@@ -67,6 +87,7 @@ std::optional<SqlType> TypeFromName(std::string_view rawName, int arg1, int arg2
     if (arg2 != -1) return std::nullopt;
     SqlType t = SqlType::DateTime();
     t.spelling = name;
+    t.dateOnly = name == "date";
     return t;
   }
   return std::nullopt;

@@ -9,10 +9,19 @@ namespace db::tsql {
 /// Type families; the order is T-SQL's data type precedence from low to high (after kNull).
 enum class TypeClass { kUnknown, kNull, kText, kInteger, kNumeric, kFloat, kDateTime };
 
+/// The whole-number types, narrowest first; each holds a range of its own.
+enum class IntegerKind { kBit, kTinyInt, kSmallInt, kInt, kBigInt };
+/// The type's name as the original engine's messages spell it ("int", "smallint").
+const char* IntegerKindName(IntegerKind kind);
+
 struct SqlType {
   TypeClass cls = TypeClass::kUnknown;
-  int length = 0;        ///< text: maximum characters, 0 = not limited
+  int length = 0;        ///< text: maximum length (bytes in GBK; characters when national), 0 = not limited
   bool fixed = false;    ///< text: char/nchar, padded with blanks to length
+  bool national = false;  ///< text: nvarchar/nchar, whose length counts characters
+  IntegerKind integer = IntegerKind::kInt;  ///< integer: which range
+  bool money = false;     ///< numeric: money or smallmoney, which keep 4 decimals through arithmetic
+  bool dateOnly = false;  ///< date-time: date, without a time of day
   int precision = 0;     ///< numeric: total digits
   int scale = 0;         ///< numeric: digits after the point
   std::string spelling;  ///< the declared type as the DDL prints it: "varchar(12)", "numeric(8,2)"
@@ -30,8 +39,9 @@ struct SqlType {
   }
   bool Known() const { return cls != TypeClass::kUnknown; }
   bool operator==(const SqlType& other) const {
-    return cls == other.cls && length == other.length && fixed == other.fixed && precision == other.precision &&
-           scale == other.scale;
+    return cls == other.cls && length == other.length && fixed == other.fixed && national == other.national &&
+           integer == other.integer && money == other.money && dateOnly == other.dateOnly &&
+           precision == other.precision && scale == other.scale;
   }
 
  private:

@@ -39,6 +39,11 @@ bool IsNonNegativeIntegerLiteral(const Expr& e) {
   return e.kind == ExprKind::kLiteral && e.As<Literal>().literal == Literal::Kind::kInteger;
 }
 
+/// A text column, which compares by the collation of its declaration.
+bool IsTextColumn(const Expr& e) { return e.kind == ExprKind::kColumn && e.type.cls == TypeClass::kText; }
+
+std::string Flag(bool value) { return value ? "1" : "0"; }
+
 bool NeedsRounding(const Binary& b) {
   if (b.type.cls != TypeClass::kNumeric) return false;
   return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
@@ -50,7 +55,7 @@ int SourceKindCode(const SqlType& type) {
     case TypeClass::kInteger: return 1;
     case TypeClass::kNumeric: return 2;
     case TypeClass::kFloat: return 3;
-    case TypeClass::kDateTime: return 4;
+    case TypeClass::kDateTime: return type.dateOnly ? 6 : 4;
     case TypeClass::kText: return 5;
     default: return 0;
   }
@@ -91,9 +96,11 @@ void SqlitePrinter::PlainAdd(const Binary& b) {
 
 void SqlitePrinter::PlainArithmetic(const Binary& b) {
   const int level = LevelOf(b);
-  if (b.op == BinaryOp::kDiv && !IsNonZeroNumberLiteral(*b.right)) {
-    // T-SQL refuses a division by zero; SQLite would give NULL.
-    Emit("tsql_div(");
+  // T-SQL refuses a division by zero where SQLite gives NULL; SQLite's % works on whole numbers only.
+  const bool wholeModulo = b.left->type.cls == TypeClass::kInteger && b.right->type.cls == TypeClass::kInteger;
+  if ((b.op == BinaryOp::kDiv || b.op == BinaryOp::kMod) &&
+      (!IsNonZeroNumberLiteral(*b.right) || (b.op == BinaryOp::kMod && !wholeModulo))) {
+    Emit(b.op == BinaryOp::kDiv ? "tsql_div(" : "tsql_mod(");
     PrintExpr(*b.left);
     Emit(", ");
     PrintExpr(*b.right);
@@ -106,6 +113,14 @@ void SqlitePrinter::PlainArithmetic(const Binary& b) {
 }
 
 void SqlitePrinter::Rounded(const Binary& b, void (SqlitePrinter::*inner)(const Binary&)) {
+  // Whole numbers stay within their type: SQLite computes in 64 bits (then in floating point).
+  if (b.type.cls == TypeClass::kInteger && b.op != BinaryOp::kDiv && b.op != BinaryOp::kMod &&
+      b.type.integer != IntegerKind::kBigInt) {
+    Emit("tsql_checked(");
+    (this->*inner)(b);
+    Emit(", " + std::to_string(static_cast<int>(b.type.integer)) + ")");
+    return;
+  }
   // SQLite computes numeric(p,s) in binary floating point; rounding to the result's scale gives the
   // exact decimal the original engine computes.
   if (NeedsRounding(b) && !b.parenthesized) {
@@ -178,6 +193,9 @@ void SqlitePrinter::PrintFunction(const FunctionCall& f) {
       Emit("0");
     }
     Emit(")");
+  } else if (n == "round" || n == "replace") {
+    Emit(n == "round" ? "tsql_round" : "tsql_replace");
+    PrintArgs(f);
   } else if (n == "getdate") {
     Emit("tsql_getdate()");
   } else if (n == "sum" && f.type.cls == TypeClass::kNumeric) {
@@ -201,32 +219,31 @@ void SqlitePrinter::PrintFunction(const FunctionCall& f) {
 void SqlitePrinter::PrintConvert(const Convert& c) {
   const SqlType& t = c.target;
   const SqlType& source = c.operand->type;
-  int style = 0;
-  if (c.style) style = std::stoi(c.style->As<Literal>().text);
+  // The binder has checked the style: a number of at most four digits.
+  const std::string style = c.style ? c.style->As<Literal>().text : "0";
   switch (t.cls) {
     case TypeClass::kText:
-      if (source.cls == TypeClass::kText && !t.fixed) {
-        if (t.length == 0) {
-          PrintExpr(*c.operand);
-        } else {
-          Emit("substr(");
-          PrintExpr(*c.operand);
-          Emit(", 1, " + std::to_string(t.length) + ")");
-        }
+      if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
+        PrintExpr(*c.operand);
         return;
-      }
-      if (c.style && source.cls != TypeClass::kDateTime && source.Known()) {
-        throw SqlError("a conversion style applies to date-time values only",
-                       1 + c.style->pos, c.style->As<Literal>().text);
       }
       Emit("tsql_text(");
       PrintExpr(*c.operand);
-      Emit(", " + std::to_string(t.length) + ", " + (t.fixed ? "1" : "0") + ", " + std::to_string(style) + ", " +
-           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ")");
+      Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
+           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " + Flag(t.national) +
+           ")");
       return;
-    case TypeClass::kInteger: Emit("tsql_int("); break;
+    case TypeClass::kInteger:
+      Emit("tsql_int(");
+      PrintExpr(*c.operand);
+      Emit(", " + std::to_string(static_cast<int>(t.integer)) + ")");
+      return;
     case TypeClass::kFloat: Emit("tsql_float("); break;
-    case TypeClass::kDateTime: Emit("tsql_datetime("); break;
+    case TypeClass::kDateTime:
+      Emit("tsql_datetime(");
+      PrintExpr(*c.operand);
+      Emit(", " + Flag(t.dateOnly) + ")");
+      return;
     case TypeClass::kNumeric:
       Emit("tsql_numeric(");
       PrintExpr(*c.operand);
@@ -274,11 +291,19 @@ void SqlitePrinter::PrintStored(const Expr& value, const SqlType& target) {
     case TypeClass::kText:
       Emit("tsql_store_text(");
       PrintExpr(value);
-      Emit(", " + std::to_string(target.length) + ", " + (target.fixed ? "1" : "0") + ")");
+      Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) + ")");
       return;
-    case TypeClass::kInteger: Emit("tsql_int("); break;
+    case TypeClass::kInteger:
+      Emit("tsql_int(");
+      PrintExpr(value);
+      Emit(", " + std::to_string(static_cast<int>(target.integer)) + ")");
+      return;
     case TypeClass::kFloat: Emit("tsql_float("); break;
-    case TypeClass::kDateTime: Emit("tsql_datetime("); break;
+    case TypeClass::kDateTime:
+      Emit("tsql_datetime(");
+      PrintExpr(value);
+      Emit(", " + Flag(target.dateOnly) + ")");
+      return;
     case TypeClass::kNumeric:
       Emit("tsql_numeric(");
       PrintExpr(value);
@@ -300,6 +325,10 @@ void SqlitePrinter::PrintCreateTable(const CreateTableStmt& s) {
     PrintName(c.name);
     Emit(" ");
     Emit(c.type.spelling);
+    if (c.type.cls == TypeClass::kText) {
+      Emit(" COLLATE ");
+      Emit(kSqliteCollation);
+    }
     if (c.notNull) Emit(" NOT NULL");
     if (c.primaryKey) Emit(" PRIMARY KEY");
     if (c.defaultValue) {
@@ -334,6 +363,42 @@ void SqlitePrinter::PrintCreateTable(const CreateTableStmt& s) {
 void SqlitePrinter::PrintDropTable(const DropTableStmt& s) {
   Emit(s.table.Temporary() ? "DROP TABLE temp." : "DROP TABLE ");
   PrintTable(s.table);
+}
+
+void SqlitePrinter::PrintTextComparison(const Binary& b) {
+  // A text column compares by its declared collation (so that its index serves); other texts ask.
+  PrintExpr(*b.left, kCompare + 1);
+  Emit(ComparisonOperator(b.op));
+  if (IsTextColumn(*b.left) || IsTextColumn(*b.right)) {
+    PrintExpr(*b.right, kCompare + 1, true);
+    return;
+  }
+  PrintExpr(*b.right, kPrimary, true);
+  Emit(" COLLATE ");
+  Emit(kSqliteCollation);
+}
+
+void SqlitePrinter::PrintComparedText(const Expr& operand) {
+  if (operand.type.cls != TypeClass::kText || IsTextColumn(operand)) {
+    PrintExpr(operand, kCompare + 1);
+    return;
+  }
+  PrintExpr(operand, kPrimary);
+  Emit(" COLLATE ");
+  Emit(kSqliteCollation);
+}
+
+void SqlitePrinter::PrintLike(const Like& l) {
+  if (l.negated) Emit("NOT ");
+  Emit("tsql_like(");
+  PrintExpr(*l.operand);
+  Emit(", ");
+  PrintExpr(*l.pattern);
+  if (l.escape) {
+    Emit(", ");
+    PrintExpr(*l.escape);
+  }
+  Emit(")");
 }
 
 void SqlitePrinter::PrintLimit(const Expr& top) {

@@ -19,6 +19,9 @@ class SqlitePrinter final : public Printer {
   void PrintCreateTable(const CreateTableStmt& s) override;
   void PrintDropTable(const DropTableStmt& s) override;
   void PrintLimit(const Expr& top) override;
+  void PrintTextComparison(const Binary& b) override;
+  void PrintComparedText(const Expr& operand) override;
+  void PrintLike(const Like& like) override;
 
  private:
   void PrintArgs(const FunctionCall& f);
@@ -29,5 +32,9 @@ class SqlitePrinter final : public Printer {
 
 /// The kind code the tsql_text function takes for a static source type.
 int SourceKindCode(const SqlType& type);
+
+/// The collation every text column is declared with and literal comparisons ask for: the office's
+/// (letters without regard to case, trailing blanks ignored); sqlite/SqliteFunctions registers it.
+inline constexpr const char* kSqliteCollation = "tsql";
 
 }  // namespace db::tsql
