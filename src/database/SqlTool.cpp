@@ -1,5 +1,6 @@
 #include "database/SqlTool.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -45,6 +46,16 @@ void PrintPacket(const vcl::DataPacket& packet, std::ostream& out) {
 /// Runs one text through the DataCtl operation its statements call for.
 void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
   auto statements = tsql::ParseBatch(text);
+  const bool anyQuery = std::any_of(statements.begin(), statements.end(),
+                                    [](const tsql::StmtPtr& s) { return s->kind == tsql::StmtKind::kSelect; });
+  if (statements.size() > 1 && anyQuery) {
+    // Each statement on its own, so that every query prints its rows, in order.
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      const std::size_t end = i + 1 < statements.size() ? statements[i + 1]->pos : text.size();
+      RunText(data, text.substr(statements[i]->pos, end - statements[i]->pos), out);
+    }
+    return;
+  }
   if (statements.size() == 1 && statements.front()->kind == tsql::StmtKind::kSelect) {
     PrintPacket(data.OpenSql(text), out);
     data.CloseSql();

@@ -47,6 +47,23 @@ TEST(SqlTool, PrintsRowsAndProcedureOutput) {
   EXPECT_THAT(r.out, ::testing::StartsWith("dFee\n"));
 }
 
+TEST(SqlTool, PrintsEveryResultSetOfABatchInOrder) {
+  dbtest::TempDir dir;
+  const std::string url = "sqlite:" + dbtest::FreshDemoCopy(dir);
+  auto r = Tool({"--db", url, "-c", "select 1 a; select 2 b"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a\n1\nb\n2\n");
+  // Statements between the queries run where they stand.
+  r = Tool({"--db", url, "-c",
+            "create table #t (k int) insert into #t values (5) select k from #t; update #t set k=6 select k from #t"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "k\n5\nk\n6\n");
+  r = Tool({"--db", url, "-c", "select 1 a; select x from nowhere"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "a\n1\n");
+  EXPECT_THAT(r.err, HasSubstr("nowhere"));
+}
+
 TEST(SqlTool, OneTransactionPerRunUnlessAutocommit) {
   dbtest::TempDir dir;
   const std::string url = "sqlite:" + dbtest::FreshDemoCopy(dir);
