@@ -1,5 +1,6 @@
 #include "database/tsql/TextRules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace db::tsql::runtime {
@@ -142,15 +143,14 @@ std::size_t CharacterCount(std::string_view text) {
 int CompareText(std::string_view a, std::string_view b) {
   a = TrimTrailingBlanks(a);
   b = TrimTrailingBlanks(b);
-  std::size_t i = 0, k = 0;
-  while (i < a.size() && k < b.size()) {
-    const char32_t x = Fold(NextCodePoint(a, i));
-    const char32_t y = Fold(NextCodePoint(b, k));
+  // UTF-8 orders by code point byte for byte, and folding touches ASCII bytes only.
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Fold(static_cast<unsigned char>(a[i])));
+    const auto y = static_cast<unsigned char>(Fold(static_cast<unsigned char>(b[i])));
     if (x != y) return x < y ? -1 : 1;
   }
-  if (i < a.size()) return 1;
-  if (k < b.size()) return -1;
-  return 0;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool Like(std::string_view text, std::string_view pattern, std::optional<char32_t> escape) {
