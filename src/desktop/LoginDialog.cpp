@@ -12,7 +12,10 @@
 namespace desktop {
 
 LoginDialog::LoginDialog(const std::string& presetUser, QWidget* parent)
-    : QDialog(parent), user_(new QLineEdit(this)), password_(new QLineEdit(this)), failure_(new QLabel(this)) {
+    : QDialog(parent),
+      user_(new QLineEdit(this)),
+      password_(new QLineEdit(this)),
+      failure_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("用户登录"));
   user_->setObjectName("LoginUser");
   password_->setObjectName("LoginPassword");
@@ -34,14 +37,18 @@ LoginDialog::LoginDialog(const std::string& presetUser, QWidget* parent)
   layout->addLayout(form);
   layout->addWidget(failure_);
   layout->addWidget(buttons);
-  (presetUser.empty() ? user_ : password_)->setFocus();
+  FocusFirstEmptyBox();
+}
+
+void LoginDialog::FocusFirstEmptyBox() {
+  (user_->text().trimmed().isEmpty() ? user_ : password_)->setFocus();
 }
 
 void LoginDialog::SetFailure(const std::string& failure) {
   failure_->setText(QString::fromStdString(failure));
   failure_->setVisible(!failure.empty());
   password_->clear();
-  password_->setFocus();
+  FocusFirstEmptyBox();
 }
 
 std::optional<Credentials> DialogCredentials::Ask(const std::string& failure) {

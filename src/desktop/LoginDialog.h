@@ -22,6 +22,9 @@ class LoginDialog : public QDialog {
   void SetFailure(const std::string& failure);
 
  private:
+  /// The keyboard starts in 用户代码 until it holds a code, then in 密码.
+  void FocusFirstEmptyBox();
+
   QLineEdit* user_;
   QLineEdit* password_;
   QLabel* failure_;

@@ -164,6 +164,62 @@ TEST_F(StdPeers, TabClickSelectsThePage) {
   EXPECT_TRUE(Find<QWidget>("TabTwo")->isVisible());
 }
 
+// Pixels of exactly this colour in the widget as drawn.
+int PixelsOf(QWidget* widget, const QColor& colour) {
+  const QImage image = widget->grab().toImage();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(StdPeers, ADisabledButtonWithAColouredFontIsDrawnGrey) {
+  vcl::TFont font = form->save->Font();
+  font.color = vcl::clBlue;
+  font.bold = true;
+  form->save->SetFont(font);
+  auto* button = Find<QPushButton>("BtnSave");
+  const QColor blue(0, 0, 255);
+  EXPECT_GT(PixelsOf(button, blue), 0);
+  form->save->SetEnabled(false);
+  EXPECT_EQ(PixelsOf(button, blue), 0);
+  EXPECT_NE(button->palette().color(QPalette::Disabled, QPalette::ButtonText), blue);
+}
+
+TEST_F(StdPeers, AFocusedButtonShowsItsFocusFrameHoweverItGotTheFocus) {
+  auto* button = Find<QPushButton>("BtnSave");
+  const QImage unfocused = button->grab().toImage();
+  QTest::mouseClick(Find<QLineEdit>("Edit1"), Qt::LeftButton);
+  form->save->SetFocus();  // by the program, as the window's handlers do
+  ASSERT_TRUE(button->hasFocus());
+  EXPECT_NE(button->grab().toImage(), unfocused);
+}
+
+TEST_F(StdPeers, CtrlTabAndCtrlPageKeysTurnThePages) {
+  struct Turn {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  // Two pages: forward and backward (round the start) both reach the second.
+  const Turn turns[] = {{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+                        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier},
+                        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier}};
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.name);
+    form->pages->SetActivePageIndex(0);
+    form->log.clear();
+    auto* line = Find<QLineEdit>("Edit1");
+    QTest::mouseClick(line, Qt::LeftButton);
+    QTest::keyClick(line, turn.key, turn.modifiers);
+    EXPECT_EQ(form->pages->ActivePageIndex(), 1);
+    EXPECT_EQ(form->log, std::vector<std::string>{"page 1"});
+    EXPECT_EQ(Find<QTabBar>("Tabs")->currentIndex(), 1);
+  }
+}
+
 TEST_F(StdPeers, SelfSizingLabelHoldsWhatQtDraws) {
   auto* label = form->Make<vcl::TLabel>("LbCaption", form->panel);
   label->SetLeft(200);

@@ -126,6 +126,22 @@ TEST_F(TreeListPeerTest, ModelShowsTheCellStyles) {
   EXPECT_EQ(Cell(peer->FrozenView(), 2, 0).top(), Cell(peer->MainView(), 2, 2).top());
 }
 
+TEST_F(TreeListPeerTest, TheFocusedCellIsFramedWhileTheListHasTheFocus) {
+  QTreeView* frozen = peer->FrozenView();
+  const QRect nameCell = Cell(frozen, 1, 0);
+  auto drawnName = [&] { return frozen->viewport()->grab(nameCell).toImage(); };
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, nameCell.center());
+  ASSERT_EQ(form->list->FocusedNode(), form->list->Items(1));
+  const QImage framed = drawnName();
+  // The same row focused in another column: the name cell loses only its frame.
+  QTest::mouseClick(peer->MainView()->viewport(), Qt::LeftButton, {}, Cell(peer->MainView(), 1, 2).center());
+  ASSERT_EQ(form->list->FocusedNode(), form->list->Items(1));
+  ASSERT_EQ(form->list->FocusedColumn(), 2);
+  EXPECT_NE(drawnName(), framed);
+  QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, nameCell.center());
+  EXPECT_EQ(drawnName(), framed);
+}
+
 TEST_F(TreeListPeerTest, ClickTickAndTypeGoThroughTheList) {
   QTreeView* frozen = peer->FrozenView();
   QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, Cell(frozen, 1, 0).center());

@@ -9,22 +9,54 @@ namespace {
 bool PaletteRole(int index, QPalette::ColorGroup& group, QPalette::ColorRole& role) {
   group = QPalette::Active;
   switch (index) {
-    case 5: role = QPalette::Base; return true;               // clWindow
-    case 8: role = QPalette::Text; return true;               // clWindowText
-    case 13: role = QPalette::Highlight; return true;         // clHighlight
-    case 14: role = QPalette::HighlightedText; return true;   // clHighlightText
-    case 15: role = QPalette::Button; return true;            // clBtnFace
-    case 16: role = QPalette::Dark; return true;              // clBtnShadow
-    case 17: group = QPalette::Disabled; role = QPalette::Text; return true;  // clGrayText
-    case 18: role = QPalette::ButtonText; return true;        // clBtnText
-    case 20: role = QPalette::Light; return true;             // clBtnHighlight
-    case 21: role = QPalette::Shadow; return true;            // cl3DDkShadow
-    case 22: role = QPalette::Midlight; return true;          // cl3DLight
-    case 23: role = QPalette::ToolTipText; return true;       // clInfoText
-    case 24: role = QPalette::ToolTipBase; return true;       // clInfoBk
-    case 7: role = QPalette::WindowText; return true;         // clMenuText
-    case 4: role = QPalette::Window; return true;             // clMenu
-    default: return false;
+    case 5:
+      role = QPalette::Base;
+      return true;  // clWindow
+    case 8:
+      role = QPalette::Text;
+      return true;  // clWindowText
+    case 13:
+      role = QPalette::Highlight;
+      return true;  // clHighlight
+    case 14:
+      role = QPalette::HighlightedText;
+      return true;  // clHighlightText
+    case 15:
+      role = QPalette::Button;
+      return true;  // clBtnFace
+    case 16:
+      role = QPalette::Dark;
+      return true;  // clBtnShadow
+    case 17:
+      group = QPalette::Disabled;
+      role = QPalette::Text;
+      return true;  // clGrayText
+    case 18:
+      role = QPalette::ButtonText;
+      return true;  // clBtnText
+    case 20:
+      role = QPalette::Light;
+      return true;  // clBtnHighlight
+    case 21:
+      role = QPalette::Shadow;
+      return true;  // cl3DDkShadow
+    case 22:
+      role = QPalette::Midlight;
+      return true;  // cl3DLight
+    case 23:
+      role = QPalette::ToolTipText;
+      return true;  // clInfoText
+    case 24:
+      role = QPalette::ToolTipBase;
+      return true;  // clInfoBk
+    case 7:
+      role = QPalette::WindowText;
+      return true;  // clMenuText
+    case 4:
+      role = QPalette::Window;
+      return true;  // clMenu
+    default:
+      return false;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "widgetset/qt/WidgetPeer.h"
@@ -70,6 +71,32 @@ void SendKeyboardContextMenu(QWidget* focus) {
   QCoreApplication::sendEvent(target, &menu);
 }
 
+// Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp inside a page control turn its pages, round
+// the end, skipping hidden tabs, as the platform's tab control does.
+bool TurnPage(vcl::TControl* control, vcl::TKey key, vcl::TShiftState shift) {
+  if (!shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt)) return false;
+  int step = 0;
+  if (key == vcl::VK_TAB) step = shift.Contains(vcl::ssShift) ? -1 : 1;
+  if (key == vcl::VK_NEXT && !shift.Contains(vcl::ssShift)) step = 1;
+  if (key == vcl::VK_PRIOR && !shift.Contains(vcl::ssShift)) step = -1;
+  if (step == 0) return false;
+  vcl::TPageControl* pages = nullptr;
+  for (vcl::TControl* c = control; c != nullptr && pages == nullptr; c = c->Parent()) {
+    pages = dynamic_cast<vcl::TPageControl*>(c);
+  }
+  if (pages == nullptr) return false;
+  const int count = pages->PageCount();
+  int index = pages->ActivePageIndex();
+  for (int tries = 1; tries < count; ++tries) {
+    index = (index + step + count) % count;
+    if (pages->Pages(index)->TabVisible()) {
+      pages->UserSelect(index);
+      return true;
+    }
+  }
+  return false;
+}
+
 class InputRouter : public QObject {
  protected:
   // An error from a user action is reported, and the event counts as handled.
@@ -119,6 +146,7 @@ class InputRouter : public QObject {
     if (qtKey == Qt::Key_Backtab) qtKey = Qt::Key_Tab;
     const vcl::TKey key = ToVirtualKey(qtKey);
     if (key != 0 && control->UserKeyDown(key, shift) == 0) return true;
+    if (TurnPage(control, key, shift)) return true;
     if (IsContextMenuKey(key, shift) && control->PopupMenu() != nullptr) {
       SendKeyboardContextMenu(widget);
       return true;
@@ -135,6 +163,10 @@ class InputRouter : public QObject {
   }
 
   static void FocusIn(QObject* watched, QFocusEvent* event) {
+    // The focused control always shows its focus frame, not only after a Tab (Qt's default).
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && ControlOf(widget) != nullptr) {
+      widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    }
     if (ApplyingModelChange() || event->reason() == Qt::OtherFocusReason) return;
     vcl::TWinControl* control = WinControlOf(watched);
     if (control == nullptr || control->Focused() || !control->CanFocus()) return;

@@ -3,7 +3,6 @@
 #include "widgetset/qt/InputRouter.h"
 #include "widgetset/qt/WidgetPeer.h"
 
-
 namespace qtws {
 
 void FillMenu(QMenu& qmenu, vcl::TMenuItem& items) {
@@ -68,7 +67,8 @@ void BarPopupPeer::Popup(int x, int y) {
     action->setObjectName(QString::fromStdString(button->Name()));
     action->setToolTip(QString::fromStdString(button->Hint()));
     action->setEnabled(button->Enabled());
-    QObject::connect(action, &QAction::triggered, action, [button] { UserAction([button] { button->Click(); }); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [button] { UserAction([button] { button->Click(); }); });
   }
   qmenu_->popup(LastPressPosition().value_or(QPoint(x, y)));
 }

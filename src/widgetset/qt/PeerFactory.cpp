@@ -9,13 +9,15 @@
 namespace qtws {
 
 std::unique_ptr<vcl::TControlPeer> CreatePeer(vcl::TControl& control) {
-  // The grid kinds first: they are windowed controls, which the standard kinds would take as plain containers.
+  // The grid kinds first: they are windowed controls, which the standard kinds would take as plain
+  // containers.
   if (auto* grid = dynamic_cast<dx::TdxDBGrid*>(&control)) {
     auto peer = std::make_unique<TreeListPeer>(*grid);
     peer->SetFooterText([grid](const dx::TdxTreeListColumn& column) { return grid->FooterText(&column); });
     return peer;
   }
-  if (auto* list = dynamic_cast<dx::TdxTreeListControl*>(&control)) return std::make_unique<TreeListPeer>(*list);
+  if (auto* list = dynamic_cast<dx::TdxTreeListControl*>(&control))
+    return std::make_unique<TreeListPeer>(*list);
   return CreateStdPeer(control);
 }
 

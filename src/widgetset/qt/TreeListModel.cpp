@@ -13,16 +13,20 @@ namespace {
 
 Qt::Alignment ToQtAlignment(vcl::TAlignment alignment) {
   switch (alignment) {
-    case vcl::TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case vcl::TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case vcl::TAlignment::taLeftJustify: break;
+    case vcl::TAlignment::taRightJustify:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case vcl::TAlignment::taCenter:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case vcl::TAlignment::taLeftJustify:
+      break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 }  // namespace
 
-TreeListModel::TreeListModel(dx::TdxTreeListControl& list, QObject* parent) : QAbstractItemModel(parent), list_(list) {
+TreeListModel::TreeListModel(dx::TdxTreeListControl& list, QObject* parent)
+    : QAbstractItemModel(parent), list_(list) {
   ResetFromList();
 }
 
@@ -39,7 +43,8 @@ int TreeListModel::RowOf(const dx::TdxTreeListNode* node) const {
   const Children& siblings = ChildrenOf(parent->second);
   // The list numbers siblings in their current order; the mirror keeps the same order.
   const int guess = node->Index();
-  if (guess >= 0 && guess < static_cast<int>(siblings.size()) && siblings[static_cast<std::size_t>(guess)] == node) {
+  if (guess >= 0 && guess < static_cast<int>(siblings.size()) &&
+      siblings[static_cast<std::size_t>(guess)] == node) {
     return guess;
   }
   const auto at = std::find(siblings.begin(), siblings.end(), node);
@@ -87,7 +92,8 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return isCheck ? QVariant() : QVariant(QString::fromStdString(list_.CellStyle(node, column).text));
-    case Qt::EditRole: return QString::fromStdString(node->Values(index.column()));
+    case Qt::EditRole:
+      return QString::fromStdString(node->Values(index.column()));
     case Qt::CheckStateRole:
       if (!isCheck) return {};
       return static_cast<const dx::TdxTreeListCheckColumn*>(column)->IsChecked(node->Values(index.column()))
@@ -101,15 +107,18 @@ QVariant TreeListModel::data(const QModelIndex& index, int role) const {
       const QColor color = ToQColor(list_.CellStyle(node, column).fontColor, QApplication::palette());
       return color.isValid() ? QVariant(color) : QVariant();
     }
-    case Qt::TextAlignmentRole: return QVariant::fromValue(ToQtAlignment(list_.CellStyle(node, column).alignment));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(ToQtAlignment(list_.CellStyle(node, column).alignment));
     case Qt::DecorationRole: {
       if (index.column() != 0 || list_.Images() == nullptr) return {};
-      const int image = node->Focused() && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex();
+      const int image =
+          node->Focused() && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex();
       if (image < 0) return {};
       // The image list names its pictures; an institution is a folder, everything else a page.
       return QApplication::style()->standardIcon(image == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

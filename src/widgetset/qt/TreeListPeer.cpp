@@ -52,6 +52,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const QVariant background = index.data(Qt::BackgroundRole);
   if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());
   QStyledItemDelegate::paint(painter, cell, index);
+  if (IsFocusedCell(index)) {
+    // The platform's dotted frame round the focused cell while the list has the keyboard focus.
+    painter->save();
+    painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+    painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+    painter->restore();
+  }
   if (list_.Options().showGrid) {
     const QColor line = ToQColor(list_.Options().gridLineColor, option.palette);
     painter->save();
@@ -60,6 +67,15 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
   }
+}
+
+bool CellDelegate::IsFocusedCell(const QModelIndex& index) const {
+  const auto* model = dynamic_cast<const TreeListModel*>(index.model());
+  QWidget* own = WidgetOf(&list_);
+  QWidget* focus = QApplication::focusWidget();
+  if (model == nullptr || own == nullptr || focus == nullptr || !own->isAncestorOf(focus)) return false;
+  if (focus->property(kCellEditorProperty).toBool()) return false;  // the editor shows the cell
+  return model->NodeAt(index) == list_.FocusedNode() && index.column() == list_.FocusedColumn();
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
@@ -163,6 +179,13 @@ class TreeListPeer::ViewFilter : public QObject {
 
  private:
   bool Filter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      // The focused cell's frame may sit in the other view of the pair.
+      for (QTreeView* view : {peer_.main_, peer_.frozen_}) {
+        if (view != nullptr) view->viewport()->update();
+      }
+      return false;
+    }
     auto* viewport = qobject_cast<QWidget*>(watched);
     auto* view = viewport != nullptr ? qobject_cast<QTreeView*>(viewport->parentWidget()) : nullptr;
     if (view == nullptr) return false;
@@ -279,6 +302,7 @@ void TreeListPeer::BuildViews() {
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
     view->viewport()->installEventFilter(filter_.get());
+    view->installEventFilter(filter_.get());
     view->installEventFilter(watcher_.get());
     view->viewport()->installEventFilter(watcher_.get());
     QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this] { PlaceFooterCells(); });

@@ -38,6 +38,8 @@ class CellDelegate : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
  private:
+  /// The list's focused node and column, while the keyboard focus is in the list.
+  bool IsFocusedCell(const QModelIndex& index) const;
   dx::TdxTreeListControl& list_;
 };
 

@@ -103,10 +103,13 @@ class WidgetPeer : public Base, public QtPeer {
     widget_->setFont(ToQFont(font));
     const QColor text = ToQColor(font.color, widget_->palette());
     if (text.isValid()) {
+      // Not in the disabled group: a disabled control keeps the platform's grey text.
       QPalette palette = widget_->palette();
-      palette.setColor(QPalette::WindowText, text);
-      palette.setColor(QPalette::Text, text);
-      palette.setColor(QPalette::ButtonText, text);
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+      }
       widget_->setPalette(palette);
     }
   }
