@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -169,6 +170,12 @@ class ListView : public QTreeView {
 class TreeListPeer::ViewFilter : public QObject {
  public:
   explicit ViewFilter(TreeListPeer& peer) : peer_(peer) {}
+  /// Hears the view's focus and its viewport's mouse.
+  void Watch(QTreeView* view) {
+    views_.emplace_back(view);
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -181,8 +188,8 @@ class TreeListPeer::ViewFilter : public QObject {
   bool Filter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       // The focused cell's frame may sit in the other view of the pair.
-      for (QTreeView* view : {peer_.main_, peer_.frozen_}) {
-        if (view != nullptr) view->viewport()->update();
+      for (const QPointer<QTreeView>& view : views_) {
+        if (view) view->viewport()->update();
       }
       return false;
     }
@@ -227,6 +234,9 @@ class TreeListPeer::ViewFilter : public QObject {
   }
 
   TreeListPeer& peer_;
+  // Guarded: a form's window may delete the views before the peer goes, and a view losing the
+  // focus as it goes repaints the other.
+  std::vector<QPointer<QTreeView>> views_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -301,8 +311,7 @@ void TreeListPeer::BuildViews() {
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->header()->setSectionsMovable(false);
     view->header()->setStretchLastSection(false);
-    view->viewport()->installEventFilter(filter_.get());
-    view->installEventFilter(filter_.get());
+    filter_->Watch(view);
     view->installEventFilter(watcher_.get());
     view->viewport()->installEventFilter(watcher_.get());
     QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this] { PlaceFooterCells(); });
