@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,24 @@ TEST_F(ModuleExports, BadCellsGiveAFailureStatusInsteadOfACrash) {
   EXPECT_NE(m.createModule(&window, 0, 0, 0, 0, 0, nullptr), 0);
   EXPECT_EQ(window, nullptr);
   EXPECT_EQ(result, 7);
+}
+
+// An error that leaves the creation step (here the application's error report itself fails) comes
+// back as a status; the half-made window is freed and the host's cells stay as they were.
+TEST_F(ModuleExports, AnErrorLeavingCreateModuleIsAFailureStatusAndLeavesNoWindow) {
+  hosttest::RecordingHost host;
+  host.funcs->FailWhen("CustomParam", "AreaCode", "host down");
+  vcl::TApplication* application = vcl::Application();
+  application->OnException = [](vcl::TObject*, const std::exception& error) {
+    throw std::runtime_error(std::string("reported: ") + error.what());
+  };
+  const int ownedBefore = application->ComponentCount();
+  vcl::TForm* window = nullptr;
+  std::int32_t result = -5;
+  EXPECT_NE(m.createModule(&window, 0, 0, 0, 0, 0, &result), 0);
+  application->OnException = nullptr;
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(application->ComponentCount(), ownedBefore);
 }
 
 // The whole life of the module in one process-ordered story, so that "before any CreateModule"

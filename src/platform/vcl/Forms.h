@@ -1,6 +1,7 @@
 #pragma once
 // TForm, TApplication and the one application object (map of the model: Classes.h).
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,12 +144,13 @@ class TApplication : public TComponent {
   void HandleException(const std::exception& error);
   std::function<void(TObject* sender, const std::exception& error)> OnException;
 
-  /// Creates a form owned by the application and fires its OnCreate.
+  /// Creates a form owned by the application and fires its OnCreate. An error that leaves the
+  /// creation step (the error report itself failed) frees the half-made form, as a constructor's would.
   template <class T, class... Args>
   T* CreateForm(Args&&... args) {
-    T* form = new T(this, std::forward<Args>(args)...);
+    std::unique_ptr<T> form(new T(this, std::forward<Args>(args)...));
     form->DoCreate();
-    return form;
+    return form.release();
   }
   /// Deletes the forms released since the last call.
   void ProcessMessages();
@@ -172,12 +174,12 @@ class TApplication : public TComponent {
 /// The one application object.
 TApplication* Application();
 
-/// Creates a form with any owner (or none) and fires its OnCreate.
+/// Creates a form with any owner (or none) and fires its OnCreate; freed again when an error leaves it.
 template <class T, class... Args>
 T* CreateForm(TComponent* owner, Args&&... args) {
-  T* form = new T(owner, std::forward<Args>(args)...);
+  std::unique_ptr<T> form(new T(owner, std::forward<Args>(args)...));
   form->DoCreate();
-  return form;
+  return form.release();
 }
 
 }  // namespace vcl
