@@ -115,7 +115,8 @@ void CheckBeforeAnyWindow(const Exports& exports, hosttest::RecordingHost& host)
   vcl::TApplication* application = vcl::Application();
   const int owned = application->ComponentCount();
   vcl::TForm* bogus = reinterpret_cast<vcl::TForm*>(std::uintptr_t{0x10});
-  checks.Equal(Call(exports, kFreeModule, {Arg(&bogus)}), 0, "FreeModule before any window returns 0");
+  checks.That(Call(exports, kFreeModule, {Arg(&bogus)}) != 0,
+              "FreeModule before any window refuses the cell");
   checks.That(bogus == reinterpret_cast<vcl::TForm*>(std::uintptr_t{0x10}),
               "FreeModule before any window touches no cell");
   checks.Equal(Call(exports, kRefreshModule, {0, 0}), 0, "RefreshModule without a window returns 0");
@@ -251,8 +252,8 @@ bool Owns(const vcl::TComponent& owner, const vcl::TComponent* component) {
   return false;
 }
 
-/// A second window moves the module's reference; FreeModule destroys the window the host names,
-/// leaves the cell as it was, and a repeated call does nothing.
+/// A second window leaves the first with the application; FreeModule destroys the window the host
+/// names and leaves the cell as it was; a repeated call refuses the stale pointer.
 void CheckSecondWindowAndFree(const Exports& exports, vcl::TForm* first) {
   vcl::TApplication* application = vcl::Application();
   vcl::TForm* second = nullptr;
@@ -267,8 +268,12 @@ void CheckSecondWindowAndFree(const Exports& exports, vcl::TForm* first) {
   checks.That(cell == second, "FreeModule leaves the host's cell as it was");
   checks.Equal(application->ComponentCount(), owned - 1, "FreeModule destroys the window");
   checks.That(Owns(*application, first), "the first window stays with the application");
-  checks.Equal(Call(exports, kFreeModule, {Arg(&cell)}), 0, "a repeated FreeModule returns 0");
+  checks.That(Call(exports, kFreeModule, {Arg(&cell)}) != 0, "a repeated FreeModule refuses the stale cell");
   checks.Equal(application->ComponentCount(), owned - 1, "a repeated FreeModule destroys nothing");
+  vcl::TForm* firstCell = first;
+  checks.Equal(Call(exports, kFreeModule, {Arg(&firstCell)}), 0,
+               "FreeModule destroys the earlier window too");
+  checks.Equal(application->ComponentCount(), owned - 2, "no window of the module is left");
 }
 
 int Run() {
@@ -304,7 +309,6 @@ int Run() {
     checks.Equal(Call(exports, kRefreshModule, {1, 2}), 0, "RefreshModule with a window returns 0");
     checks.That(host.log.Calls().empty() && window->Visible(), "RefreshModule changes nothing");
     CheckSecondWindowAndFree(exports, window);
-    delete window;  // the host's own clean-up of the earlier window, before the code behind it goes
   }
 
   // The module holds the host objects until it is unloaded.
