@@ -70,4 +70,7 @@ class Connection {
 /// a file that cannot be opened.
 std::unique_ptr<Connection> OpenDatabase(const std::string& url);
 
+/// The file a "sqlite:PATH" URL names; nullopt for the URL of another engine.
+std::optional<std::string> SqliteFileOf(const std::string& url);
+
 }  // namespace db

@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+#include "platform/win32/HiddenInput.h"
+
 namespace desktop {
 
 LoginDialog::LoginDialog(const std::string& presetUser, QWidget* parent)
@@ -66,7 +68,7 @@ std::optional<Credentials> FixedCredentials::Ask(const std::string& failure) {
 
 std::optional<Credentials> TerminalCredentials::Ask(const std::string& failure) {
   if (!failure.empty()) std::cerr << failure << "\n";
-  std::optional<std::string> password = ReadHiddenLine("密码 (" + user_ + "): ");
+  std::optional<std::string> password = win32::ReadHiddenLine("密码 (" + user_ + "): ");
   if (!password) return std::nullopt;
   return Credentials{user_, *password};
 }

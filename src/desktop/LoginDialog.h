@@ -61,7 +61,5 @@ class TerminalCredentials : public CredentialSource {
   std::string user_;
 };
 
-/// Reads one line from the terminal without echoing it; nullopt at end of input.
-std::optional<std::string> ReadHiddenLine(const std::string& prompt);
 
 }  // namespace desktop

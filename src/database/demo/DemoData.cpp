@@ -220,11 +220,11 @@ class Generator {
          "04"},
         {kDemoUnassigned, "陈七", "CQ", std::string(kCountyCode), county, "2", "05"},
     };
-    const std::string password = DemoPassword();
+    const std::string hash = DemoPasswordHash();
     for (const auto& u : users) {
       Exec(Insert("P_user", "UserCode,UserName,PyCode,OrgCode,AreaCode,Year,RightCode,isCheckAll,MzTcFlag,PassHash")
                .Text(u.code).Text(u.name).Text(u.py).Text(u.org).Text(u.area).Text("2024").Text(kRightCode)
-               .Text(u.checkAll).Text("1").Text(HashPassword(password)).Done());
+               .Text(u.checkAll).Text("1").Text(hash).Done());
       Exec(Insert("r_userrights", "UserCode,RoleCode").Text(u.code).Text(u.role).Done());
     }
     // The restricted auditors' institutions: first level 1001 and 1002, second level 1003 and 2001.

@@ -3,6 +3,8 @@
 #include <sodium.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "database/DatabaseError.h"
 
@@ -22,12 +24,21 @@ std::string DemoPassword() {
 std::string HashPassword(const std::string& password) {
   InitSodium();
   char out[crypto_pwhash_STRBYTES];
-  // Interactive passes over the smallest memory: demo databases are written in tests many times.
   if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_MIN) != 0) {
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
     throw EngineError("the password cannot be hashed (out of memory)");
   }
   return out;
+}
+
+std::string DemoPasswordHash() {
+  static std::mutex lock;
+  static std::map<std::string, std::string> made;
+  const std::string password = DemoPassword();
+  const std::lock_guard<std::mutex> guard(lock);
+  auto found = made.find(password);
+  if (found == made.end()) found = made.emplace(password, HashPassword(password)).first;
+  return found->second;
 }
 
 bool VerifyPassword(const std::string& hash, const std::string& password) {

@@ -3,9 +3,9 @@
 
 #include <iostream>
 
-#include "desktop/LoginDialog.h"
+#include "platform/win32/HiddenInput.h"
 
-namespace desktop {
+namespace win32 {
 
 std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
   std::cerr << prompt << std::flush;
@@ -23,4 +23,4 @@ std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
   return line;
 }
 
-}  // namespace desktop
+}  // namespace win32

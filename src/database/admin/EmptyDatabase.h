@@ -1,0 +1,11 @@
+#pragma once
+// A scheme database for real data: the schema's tables, nothing in them.
+#include <string>
+
+namespace db {
+
+/// SQLite: a new file (owner-only, whole or not at all; refused when it exists). PostgreSQL: the
+/// tables in the existing database the URL names (refused when one exists already).
+void CreateEmptyDatabase(const std::string& url);
+
+}  // namespace db

@@ -1,0 +1,12 @@
+// quelvar-admin: see database/AdminTool.h.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "database/AdminTool.h"
+#include "platform/win32/HiddenInput.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return db::RunAdminTool(args, std::cin, std::cout, std::cerr, win32::ReadHiddenLine);
+}
