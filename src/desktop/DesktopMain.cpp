@@ -39,6 +39,7 @@
 #include "platform/win32/ProgramPath.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/Fonts.h"
+#include "widgetset/qt/Translations.h"
 
 namespace desktop {
 namespace {
@@ -177,6 +178,9 @@ int DesktopMain(int argc, char** argv) {
   if (!qtws::InstallChineseFonts()) {
     std::cerr << "quelvar-desktop: font \"" << qtws::kChineseFallbackFamily
               << "\" is not installed (package fonts-wqy-microhei); Chinese text may be drawn poorly\n";
+  }
+  if (!qtws::InstallChineseTranslations()) {
+    std::cerr << "quelvar-desktop: Qt's Chinese translations are not installed (package qt6-translations-l10n)\n";
   }
   const bool gui = !headless;
 

@@ -48,5 +48,27 @@ TEST(Screenshot, PaintsTheWindowsOpenOverTheWindow) {
   EXPECT_EQ(both.pixelColor(250, 150), QColor(Qt::white));
 }
 
+TEST(Screenshot, AModalWindowLargerThanTheWindowIsTakenWhole) {
+  qtws::InstallBackend();
+  ColouredForm main(300, 200, vcl::clWhite);
+  main.Show();
+  QWidget* window = qtws::WidgetOf(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  ColouredForm editor(500, 300, vcl::clRed);
+  editor.Show();
+  QWidget* editorWindow = qtws::WidgetOf(&editor);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editorWindow));
+  editorWindow->setWindowModality(Qt::ApplicationModal);
+  // Centred over the window, it stands out of it by 100 on either side and 50 above and below.
+  editorWindow->move(window->geometry().center() - QPoint(250, 150));
+  const QImage shot = ComposeScreenshot(*window);
+  EXPECT_EQ(shot.size(), QSize(500, 300));
+  for (const QPoint corner : {QPoint(0, 0), QPoint(499, 299), QPoint(2, 150), QPoint(497, 150)}) {
+    EXPECT_NE(shot.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
+  }
+  EXPECT_EQ(shot.pixelColor(10, 150), QColor(Qt::red));   // its left edge
+  EXPECT_EQ(shot.pixelColor(490, 150), QColor(Qt::red));  // and its right one
+}
+
 }  // namespace
 }  // namespace desktop

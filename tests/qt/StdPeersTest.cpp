@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/InputRouter.h"
+#include "widgetset/qt/Translations.h"
 #include "widgetset/qt/WidgetPeer.h"
 
 namespace qtws {
@@ -217,6 +219,22 @@ TEST_F(StdPeers, CtrlTabAndCtrlPageKeysTurnThePages) {
     EXPECT_EQ(form->pages->ActivePageIndex(), 1);
     EXPECT_EQ(form->log, std::vector<std::string>{"page 1"});
     EXPECT_EQ(Find<QTabBar>("Tabs")->currentIndex(), 1);
+  }
+}
+
+TEST(QtTexts, AnEditBoxsOwnContextMenuIsInChinese) {
+  ASSERT_TRUE(InstallChineseTranslations()) << "qt6-translations-l10n is not installed";
+  QLineEdit line;
+  const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+  QStringList texts;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  ASSERT_FALSE(texts.isEmpty());
+  for (const QString& text : texts) {
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+      return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff;
+    })) << text.toStdString();
   }
 }
 
