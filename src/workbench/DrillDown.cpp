@@ -74,7 +74,12 @@ void TFrmMzCheck::DrillDown(const DrillDownPage& page) {
   try {
     const vcl::TBitBtn* audit = page.totalsPage == 1 ? BtnSave : BtnCheck;
     const bool mayAudit = HoldsRight(*ModuleParams().FuncStorage, audit->Tag());
-    ShowFeeDetails(*list, *row, PageControl1->ActivePageIndex(), !mayAudit);
+    // A claim the lock rule freezes (passed the level above, or stored at page two's level) can no
+    // more be changed through its fee items than by an edit: they are shown, and the row stays.
+    const bool locked = page.totalsPage == 1 ? !vcl::Trim(ClaimCell(*list, *row, "CheckerCode")).empty()
+                                             : ClaimCell(*list, *row, "ChoiceOld") == "Y";
+    ShowFeeDetails(*list, *row, PageControl1->ActivePageIndex(), !mayAudit || locked);
+    if (locked) return;
     std::string sql = FeeRecalculation(*list, *row, page.type);
     const std::optional<double> fee = ModuleParams().DataCtl->ExecProc(sql);
     if (!fee) throw vcl::EConvertError("Pro_MzTc_GetCanFee returned no dFee");

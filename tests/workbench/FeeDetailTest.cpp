@@ -143,6 +143,39 @@ TEST(FeeDetailScenario, TheDrillDownsTickAndAmountAreStoredByTheNextCommit) {
   EXPECT_EQ(wbtest::Cell(*w.DTLCheckOne, wbtest::ClaimRow(*w.DTLCheckOne, diagNo), "ChoiceOld"), "Y");
 }
 
+TEST(FeeDetailScenario, AClaimPastTheSecondLevelIsShownReadOnlyAndItsRowStaysAsStored) {
+  DrillDownScenario s;
+  TFrmMzCheck& w = *s.wb.window;
+  const std::string diagNo = wbtest::Cell(*w.DTLCheckOne, s.claim, "DiagNo");
+  s.wb.demo.Sql("update o_CbMzBxDj set CheckerCode1='002',CheckOneFee=12.5,CheckerCode='003'" + s.key);
+  dx::TdxTreeListNode* bill = w.TLstXzqh->FocusedNode();
+  w.TLstXzqh->UserFocus(bill->Parent());
+  w.TLstXzqh->UserFocus(bill);  // the claims as stored now
+  dx::TdxTreeListNode* claim = wbtest::ClaimRow(*w.DTLCheckOne, diagNo);
+  ASSERT_NE(claim, nullptr);
+  bool readOnly = false;
+  s.app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
+    readOnly =
+        !d.btnSave->Enabled() && !d.dxTLFeeInfo->UserEdit(d.dxTLFeeInfo->Items(0), d.dxTLFeeInfoOneFee, "1");
+    d.btnExit->Click();
+  });
+  w.DTLCheckOne->UserDblClick(claim);
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(
+      wbtest::Cell(*w.DTLCheckOne, claim, "CheckOneFee") + "|" + wbtest::Cell(*w.DTLCheckOne, claim, "Bj"),
+      "12.5|0");
+  // The next commit of the page is not refused for the frozen claim.
+  for (int i = 0; i < w.DTLCheckOne->Count(); ++i) {
+    if (wbtest::Cell(*w.DTLCheckOne, w.DTLCheckOne->Items(i), "ChoiceOld") == "N") {
+      w.DTLCheckOne->UserToggle(w.DTLCheckOne->Items(i), wbtest::Column(*w.DTLCheckOne, "Choice"));
+      break;
+    }
+  }
+  w.BtnSave->Click();
+  EXPECT_THAT(s.wb.demo.host.log.ArgsOf("ShowHint"), ElementsAre("一级审核成功"));
+  EXPECT_THAT(s.Deductions(), ElementsAre(ElementsAre("1", ""), ElementsAre("2", "4"), ElementsAre("3", "")));
+}
+
 TEST(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmountStaysInsideTheClaim) {
   DrillDownScenario s;
   TFrmMzCheck& w = *s.wb.window;
