@@ -2,7 +2,9 @@
 // ticking, saving the level's deductions and the painting rules.
 #include "detail/UDjDetail.h"
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "detail/FeeItemFilter.h"
 #include "detail/FeeListPainting.h"
@@ -10,6 +12,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/HostColors.h"
+#include "workbench/LoadedBillCheck.h"
 #include "workbench/ModuleParams.h"
 #include "workbench/WorkbenchControls.h"
 
@@ -50,6 +53,41 @@ void TFrmDjDetail::LoadFeeInfo() {
       "YyDate,convert(varchar(10),a.InputDate,126) as InputDate  from o_CbMzTcGrDjZb a" +
       ClaimCondition("a.") + " order by a.FeeNo ";
   CDSFeeInfo->SetData(data.OpenSql(SqlText));
+}
+
+void TFrmDjDetail::CheckItemsAsLoaded() {
+  host::DataCtl& data = *ModuleParams().DataCtl;
+  LockBillOfClaim(data, OrgCode, CoopMedCode, IDNo, DiagNo);
+  std::string sql =
+      " select a.FeeNo,Str(a.KnockOffFee1,15,4) as OneFee,Str(a.KnockOffFee,15,4) as TwoFee,b.CheckStatus from "
+      "o_CbMzTcGrDjZb a,o_CbMzBxDj c,o_CbMzZdb b" +
+      ClaimCondition("a.") +
+      " and c.OrgCode=a.OrgCode and c.CoopMedCode=a.CoopMedCode and c.IDNo=a.IDNo and c.DiagNo=a.DiagNo and "
+      "b.BillCode=c.BillCode and b.BillNo=c.BillNo ";
+  const vcl::DataPacket stored = data.OpenSql(sql);
+  std::map<std::string, std::pair<std::string, std::string>> storedItems;
+  for (const auto& row : stored.rows) {
+    const std::string state = row[3].Text();
+    if (state != "2" && state != "3") throw EBillChanged(kBillChangedText, "the bill is in state '" + state + "'");
+    storedItems[row[0].Text()] = {row[1].Text(), row[2].Text()};
+  }
+  // The deductions as this window loaded them, whatever filter the list shows.
+  const vcl::DataPacket& loaded = CDSFeeInfo->Data();
+  auto fieldIndex = [&loaded](const char* name) {
+    for (std::size_t i = 0; i < loaded.fields.size(); ++i)
+      if (loaded.fields[i].name == name) return i;
+    throw vcl::EListError(std::string("the fee items have no field ") + name);
+  };
+  const std::size_t feeNo = fieldIndex("FeeNo"), oneFee = fieldIndex("OneFee"), twoFee = fieldIndex("TwoFee");
+  if (storedItems.size() != loaded.rows.size()) {
+    throw EBillChanged(kBillChangedText, "the claim or its fee items were removed or added");
+  }
+  for (const auto& row : loaded.rows) {
+    auto it = storedItems.find(row[feeNo].Text());
+    if (it == storedItems.end() || it->second != std::pair(row[oneFee].Text(), row[twoFee].Text())) {
+      throw EBillChanged(kBillChangedText, "a deduction of the claim was changed");
+    }
+  }
 }
 
 void TFrmDjDetail::FormShow(vcl::TObject*) {
@@ -169,6 +207,7 @@ void TFrmDjDetail::btnSaveClick(vcl::TObject*) {
   const std::string column = CheckLevel == 1 ? "KnockOffFee" : "KnockOffFee1";
   try {
     data.BeginTran();
+    CheckItemsAsLoaded();
     for (int i = 0; i < dxTLFeeInfo->Count(); ++i) {
       const dx::TdxTreeListNode* row = dxTLFeeInfo->Items(i);
       if (Cell(row, dxTLFeeInfoIfPass) != "1") continue;
@@ -180,6 +219,15 @@ void TFrmDjDetail::btnSaveClick(vcl::TObject*) {
       data.ExecSql(SqlText);
     }
     data.CommitTran();
+  } catch (const EBillChanged& changed) {
+    // Another user changed the claim since this window loaded it: nothing is saved, and the items
+    // are shown again as they are stored.
+    RefuseChangedBill(data, funcs, [this, &data] {
+      LoadFeeInfo();
+      data.CloseSql();
+      FillFeeInfoList();
+    });
+    return;
   } catch (const std::exception& error) {
     try {
       data.RollbackTran();

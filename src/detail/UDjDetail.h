@@ -112,6 +112,9 @@ class TFrmDjDetail : public vcl::TForm {
   std::string ClaimCondition(const std::string& prefix) const;
   /// The item statement, sent, loaded and closed.
   void LoadFeeInfo();
+  /// Inside the save's transaction, before it writes: locks the claim's bill and raises EBillChanged
+  /// unless the claim is pending in an audit state with its fee items' deductions as loaded.
+  void CheckItemsAsLoaded();
   dx::TdxTreeListCurrencyColumn* LevelFeeColumn() const {
     return CheckLevel == 1 ? dxTLFeeInfoTwoFee : dxTLFeeInfoOneFee;
   }

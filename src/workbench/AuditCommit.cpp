@@ -1,6 +1,7 @@
 #include "workbench/AuditCommit.h"
 
 #include "host/SqlLiteral.h"
+#include "workbench/LoadedBillCheck.h"
 #include "platform/vcl/SysUtils.h"
 
 const AuditLevel kFirstLevelAudit{
@@ -84,6 +85,12 @@ void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
 bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
   host::DataCtl& data = w.data;
   data.BeginTran();
+  const dx::TdxTreeListNode* bill = w.bills.FocusedNode();
+  if (bill == nullptr) throw vcl::EInvalidOperation("no bill is focused in " + w.bills.Name());
+  const std::string& billCodeCell = Cell(w.bills, *bill, "BillCode");
+  const std::string& billNoCell = Cell(w.bills, *bill, "BillNo");
+  // What the commit writes and decides rests on every claim of the bill as the list loaded it.
+  CheckBillAsLoaded(data, w.claims, billCodeCell, billNoCell, LoadedScope::kAllClaims);
   Exec(data, level.createTable);
   for (int i = 0; i < w.claims.Count(); ++i) {
     const dx::TdxTreeListNode& row = *w.claims.Items(i);
@@ -94,10 +101,8 @@ bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
   data.ExecProc(apply);
   Exec(data, std::string("DROP TABLE ") + level.workTable + " ");
 
-  const dx::TdxTreeListNode* bill = w.bills.FocusedNode();
-  if (bill == nullptr) throw vcl::EInvalidOperation("no bill is focused in " + w.bills.Name());
-  const std::string billCode = host::QuotedStr(Cell(w.bills, *bill, "BillCode"));
-  const std::string billNo = host::SqlInteger(Cell(w.bills, *bill, "BillNo"));
+  const std::string billCode = host::QuotedStr(billCodeCell);
+  const std::string billNo = host::SqlInteger(billNoCell);
   const std::string billKey = "where  BillCode=" + billCode + " and BillNo=" + billNo + " ";
 
   std::string pending = std::string("select coopmedcode from o_CbMzBxDj where ") + level.auditorTest +
@@ -162,6 +167,9 @@ void RunAuditCommit(const AuditLevel& level, AuditCommitWindow& w) {
   bool billCompleted = false;
   try {
     billCompleted = SendCommit(level, w);
+  } catch (const EBillChanged&) {
+    RefuseChangedBill(w.data, w.funcs, w.afterRefusal);
+    return;
   } catch (...) {
     // Nothing is stored: undo the transaction (the work table goes with it) and say so. A rollback
     // that fails as well changes nothing about what the auditor must be told.

@@ -53,6 +53,8 @@ struct AuditCommitWindow {
   /// The level's state changes and reloads after the commit; the argument tells whether the bill
   /// was completed (second level only).
   std::function<void(bool billCompleted)> afterCommit;
+  /// The reloads after a commit refused because another user changed the bill.
+  std::function<void()> afterRefusal;
 };
 
 /// Runs the commit of one level as the auditor's click asks for it.

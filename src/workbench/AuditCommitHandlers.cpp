@@ -21,7 +21,8 @@ void TFrmMzCheck::BtnSaveClick(vcl::TObject*) {
                              LoadBillList(DTLYljg, kPendingBills);
                              // Gives BtnSave back when the reloaded claims and the user's rights allow it.
                              TLstXzqhChangeNode(TLstXzqh, nullptr, TLstXzqh->FocusedNode());
-                           }};
+                           },
+                           [this] { ReloadChangedBills(); }};
   RunAuditCommit(kFirstLevelAudit, window);
 }
 
@@ -47,6 +48,7 @@ void TFrmMzCheck::BtnCheckClick(vcl::TObject*) {
                                LoadBillList(DTLYlfwdw, kHistoryBills);
                              }
                              DTLYljgChangeNode(DTLYljg, nullptr, DTLYljg->FocusedNode());
-                           }};
+                           },
+                           [this] { ReloadChangedBills(); }};
   RunAuditCommit(kSecondLevelAudit, window);
 }

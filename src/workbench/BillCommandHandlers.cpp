@@ -30,9 +30,16 @@ void TFrmMzCheck::RunPageBillCommand(const BillCommand& command, int page, bool 
       DTLCheckOne->Clear();
     };
   }
-  BillCommandWindow window{
-      *guard,          *bills,          prefix + "BillCode", prefix + "BillNo", *params.FuncStorage,
-      *params.DataCtl, params.MzTcFlag, std::move(reload)};
+  BillCommandWindow window{*guard,
+                           *bills,
+                           prefix + "BillCode",
+                           prefix + "BillNo",
+                           *params.FuncStorage,
+                           *params.DataCtl,
+                           params.MzTcFlag,
+                           std::move(reload),
+                           [this] { ReloadChangedBills(); },
+                           page == 3};
   RunBillCommand(command, window);
 }
 

@@ -19,8 +19,15 @@ const std::string& FocusedCell(const dx::TdxTreeList& bills, const std::string& 
 
 void Send(const BillCommand& command, BillCommandWindow& w) {
   w.data.BeginTran();
-  std::string sql = BillCommandSql(command, FocusedCell(w.bills, w.codeColumn),
-                                   FocusedCell(w.bills, w.noColumn), w.mzTcFlag);
+  const std::string& billCode = FocusedCell(w.bills, w.codeColumn);
+  const std::string& billNo = FocusedCell(w.bills, w.noColumn);
+  // What the command does to the bill rests on the bill (and its claims) as the page loaded them.
+  if (w.historyBill) {
+    CheckHistoryBillAsLoaded(w.data, billCode, billNo);
+  } else {
+    CheckBillAsLoaded(w.data, w.guard, billCode, billNo, command.scope);
+  }
+  std::string sql = BillCommandSql(command, billCode, billNo, w.mzTcFlag);
   if (command.isCall) {
     w.data.ExecProc(sql);
   } else {
@@ -31,21 +38,22 @@ void Send(const BillCommand& command, BillCommandWindow& w) {
 
 }  // namespace
 
-const BillCommand kFirstLevelReturn{kReturnQuestion, "Pro_MzCheck '4',", ",",         true,
-                                    false,           "退单成功！",       "退单失败！"};
-const BillCommand kSecondLevelReturn{kReturnQuestion, "Pro_MzCheck '5',", ",",         true,
-                                     false,           "退单成功！",       "退单失败！"};
-const BillCommand kBillDelete{kDeleteQuestion, "Pro_MzCheck '7',", ",", true, true,
-                              "删除成功！",    "删除失败！"};
+const BillCommand kFirstLevelReturn{
+    kReturnQuestion, "Pro_MzCheck '4',", ",", true, false, LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
+const BillCommand kSecondLevelReturn{
+    kReturnQuestion, "Pro_MzCheck '5',", ",", true, false, LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
+const BillCommand kBillDelete{
+    kDeleteQuestion, "Pro_MzCheck '7',", ",", true, true, LoadedScope::kAllClaims, "删除成功！", "删除失败！"};
 const BillCommand kBillUpload{"您确认要上传此批数据吗？",
                               "update o_cbmzzdb set If_Modified = '1' where BillCode=",
                               " and BillNo=",
                               false,
                               false,
+                              LoadedScope::kBill,
                               "数据上传成功！",
                               "数据上传失败！"};
-const BillCommand kHistoryReturn{kReturnQuestion, "Pro_MzTcCheck '6',", ",",         true,
-                                 false,           "退单成功！",         "退单失败！"};
+const BillCommand kHistoryReturn{
+    kReturnQuestion, "Pro_MzTcCheck '6',", ",", true, false, LoadedScope::kBill, "退单成功！", "退单失败！"};
 
 std::string BillCommandSql(const BillCommand& command, const std::string& billCode, const std::string& billNo,
                            const std::string& mzTcFlag) {
@@ -61,6 +69,9 @@ void RunBillCommand(const BillCommand& command, BillCommandWindow& w) {
 
   try {
     Send(command, w);
+  } catch (const EBillChanged&) {
+    RefuseChangedBill(w.data, w.funcs, w.afterRefusal);
+    return;
   } catch (...) {
     // The procedure's refusal or any failure before the commit: nothing is stored. A rollback that
     // fails as well changes nothing about what the auditor must be told.

@@ -7,6 +7,7 @@
 #include "host/DataCtl.h"
 #include "host/FuncStorage.h"
 #include "platform/dx/TreeList.h"
+#include "workbench/LoadedBillCheck.h"
 
 /// Question, statement pieces and messages of one bill command.
 struct BillCommand {
@@ -15,6 +16,7 @@ struct BillCommand {
   const char* separator;  ///< between the quoted bill code and the bare bill number
   bool isCall;            ///< sent with ExecProc (returns, deletes), else with ExecSql (uploads)
   bool namesAreaLevel;    ///< the call ends with MzTcFlag, the area level whose fund the claims leave
+  LoadedScope scope;      ///< what of a pending bill must be as loaded: the claims, or the bill only
   const char* successText;
   const char* failureText;
 };
@@ -32,7 +34,7 @@ std::string BillCommandSql(const BillCommand& command, const std::string& billCo
 
 /// What a command reads and drives.
 struct BillCommandWindow {
-  const dx::TdxTreeList& guard;  ///< nothing happens while this list has no rows
+  const dx::TdxTreeList& guard;  ///< nothing happens while this list has no rows; the claim list of an audit page
   const dx::TdxTreeList& bills;  ///< the focused node holds the bill key
   std::string codeColumn;        ///< column names of the bill key in `bills`
   std::string noColumn;
@@ -41,6 +43,9 @@ struct BillCommandWindow {
   const std::string& mzTcFlag;
   /// The list reloads after the commit; empty for a command that changes no list.
   std::function<void()> reload;
+  /// The reloads after a command refused because another user changed the bill.
+  std::function<void()> afterRefusal;
+  bool historyBill = false;  ///< the bill is one of the history list (its guard is that list)
 };
 
 /// Runs the command as the menu click asks for it: guard, question, transaction, reloads, messages.

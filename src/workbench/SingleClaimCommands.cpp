@@ -4,6 +4,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/BillCommands.h"
+#include "workbench/LoadedBillCheck.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ bool Transact(SingleClaimWindow& w, const char* failure, Statements&& statements
     statements();
     w.data.CommitTran();
     return true;
+  } catch (const EBillChanged&) {
+    RefuseChangedBill(w.data, w.funcs, w.afterRefusal);
+    return false;
   } catch (...) {
     // A rollback that fails as well changes nothing about what the auditor must be told.
     try {
@@ -65,6 +69,12 @@ bool Transact(SingleClaimWindow& w, const char* failure, Statements&& statements
     w.funcs.Alert(failure);
     return false;
   }
+}
+
+/// The check of the bill and claims the command acts on, inside the transaction, before it writes.
+void CheckAsLoaded(SingleClaimWindow& w, LoadedScope scope) {
+  const dx::TdxTreeListNode& bill = Focused(w.bills);
+  CheckBillAsLoaded(w.data, w.claims, Cell(w.bills, bill, "BillCode"), Cell(w.bills, bill, "BillNo"), scope);
 }
 
 /// After the commit the data is stored: a failing reload must not be reported as a failed command.
@@ -119,6 +129,8 @@ void DeleteFirstLevelClaim(SingleClaimWindow& w) {
                           "' and idNo =" + c.idNo + " and DiagNo=" + c.diagNo;
 
   const bool stored = Transact(w, kDeleteFailure, [&] {
+    // The claim is still the bill's as loaded, and whether it is the last one holds as well.
+    CheckAsLoaded(w, LoadedScope::kAllClaims);
     Exec(w.data, "delete from o_CbMzTcGrDjZb " + key);
     Exec(w.data, "delete from o_cbMzbxdj " + key);
     if (last) {
@@ -138,6 +150,7 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
 
   const bool last = w.claims.Count() == 1;
   const bool stored = Transact(w, kDeleteFailure, [&] {
+    CheckAsLoaded(w, LoadedScope::kAllClaims);
     if (last) {
       // Pro_MzCheck '7' takes the bill with its claims and fee items and lowers the area fund as
       // the claim-by-claim delete does.
@@ -169,6 +182,7 @@ void UploadClaim(SingleClaimWindow& w, int page) {
   if (w.funcs.Confirm(kUploadQuestion) == 0) return;
 
   const bool stored = Transact(w, kUploadFailure, [&] {
+    CheckAsLoaded(w, LoadedScope::kFocusedClaim);
     const dx::TdxTreeListNode& row = Focused(w.claims);
     Exec(w.data, "update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='" +
                      Code(w.claims, row, "CoopMedCode") + "' and IDNo=" + Decimal(w.claims, row, "IDNo") +

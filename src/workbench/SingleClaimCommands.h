@@ -17,6 +17,8 @@ struct SingleClaimWindow {
   const std::string& mzTcFlag;  ///< which area level the first-level delete charges back
   /// The reloads after a stored delete; the argument tells whether the bill went with the claim.
   std::function<void(bool billDeleted)> afterDelete;
+  /// The reloads after a command refused because another user changed the bill.
+  std::function<void()> afterRefusal;
 };
 
 /// The first-level delete: fee items, the claim, the bill header when it was the bill's last claim,

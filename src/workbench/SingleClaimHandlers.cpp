@@ -22,7 +22,8 @@ void TFrmMzCheck::BtnDelClick(vcl::TObject*) {
                              } else {
                                TLstXzqhChangeNode(TLstXzqh, nullptr, TLstXzqh->FocusedNode());
                              }
-                           }};
+                           },
+                           [this] { ReloadChangedBills(); }};
   DeleteFirstLevelClaim(window);
 }
 
@@ -43,21 +44,23 @@ void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
                              } else {
                                DTLYljgChangeNode(DTLYljg, nullptr, DTLYljg->FocusedNode());
                              }
-                           }};
+                           },
+                           [this] { ReloadChangedBills(); }};
   DeleteSecondLevelClaim(window);
 }
 
 void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
   if (DTLCheckOne->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckOne,    *TLstXzqh,       *params.FuncStorage,
-                           *params.DataCtl, params.MzTcFlag, {}};
+  SingleClaimWindow window{*DTLCheckOne,    *TLstXzqh,       *params.FuncStorage,         *params.DataCtl,
+                           params.MzTcFlag, {},              [this] { ReloadChangedBills(); }};
   UploadClaim(window, 1);
 }
 
 void TFrmMzCheck::BtnTwoUpClick(vcl::TObject*) {
   if (DTLCheckTwo->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}};
+  SingleClaimWindow window{*DTLCheckTwo,    *DTLYljg,        *params.FuncStorage,         *params.DataCtl,
+                           params.MzTcFlag, {},              [this] { ReloadChangedBills(); }};
   UploadClaim(window, 2);
 }

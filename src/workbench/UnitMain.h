@@ -304,6 +304,9 @@ class TFrmMzCheck : public vcl::TForm {
   void CalcTotal(int listNo);
   /// The claim list the popup commands act on (PopupListNo), with its page number; null when none.
   dx::TdxTreeList* PopupList(int& listNo) const;
+  /// After a command refused because another user changed its bill: every bill list is loaded again
+  /// and both claim lists and the history grid are emptied, so that the auditor chooses the bill anew.
+  void ReloadChangedBills();
   /// Runs a whole-bill command on the bill list of page 1, 2 or 3; `reloads` for returns and deletes.
   void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
   /// The fee detail drill-down of one audit page.

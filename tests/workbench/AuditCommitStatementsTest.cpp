@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "host/support/RecordingHost.h"
 #include "platform/vcl/Forms.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/LoadedBillCheck.h"
+#include "workbench/support/LoadedBill.h"
 
 namespace {
 
@@ -48,12 +51,15 @@ class CommitFixture {
                               level.feeField, level.remarkField}) {
       claims_->CreateColumn<dx::TdxTreeListColumn>()->SetName(list + "_" + field);
     }
+    wbtest::AddAuditStampColumns(*claims_);
     for (const Claim& c : claims) {
       dx::TdxTreeListNode* row = claims_->Add();
       const std::vector<std::string> values{c.org,       c.diagNo, c.card, c.idNo,  c.choice,
                                             c.choiceOld, c.bj,     c.fee,  c.remark};
       for (int i = 0; i < static_cast<int>(values.size()); ++i) row->SetValues(i, values[i]);
     }
+    // The stored bill is as the list shows it, unless a test says otherwise.
+    host.data->QueueOpenSql(wbtest::StoredAsListed(*claims_));
     bills_->SetName(level.billList);
     for (const char* field : {"_WriteDate", "_BillNo", "_BillCode"}) {
       bills_->CreateColumn<dx::TdxTreeListColumn>()->SetName(std::string(level.billList) + field);
@@ -82,7 +88,8 @@ class CommitFixture {
                              [this](bool completed) {
                                host.log.Add("Window", "afterCommit", {completed ? "completed" : "pending"});
                                if (failReload) throw vcl::EOleError("reload failed");
-                             }};
+                             },
+                             [this] { host.log.Add("Window", "afterRefusal"); }};
     RunAuditCommit(level_, window);
   }
 
@@ -103,6 +110,10 @@ class CommitFixture {
   vcl::TClientDataSet* cds_ = new vcl::TClientDataSet(form.get());
 };
 
+const std::string kLock = wbtest::BillLockText("'1001'", "7");
+const std::string kCheckOne = wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
+const std::string kCheckTwo = wbtest::BillCheckText("DTLCheckTwo", "'1001'", "7");
+
 const vcl::DataPacket kOnePending = hosttest::Packet({"coopmedcode"}, {{"410721000009"}});
 
 // The fourth row was ticked and unticked again without an audit at load: it is not passed, so
@@ -122,7 +133,7 @@ TEST(AuditCommitStatements, FirstLevelWritesChangedRowsInListOrderAndKeepsAnInco
   EXPECT_THAT(
       f.host.log.Trace(),
       ElementsAre(
-          "DataCtl.BeginTran", kCreateOne,
+          "DataCtl.BeginTran", kLock, kCheckOne, kCreateOne,
           std::string(kInsertOne) + "'1001',11,'410721000001',1,35.5,'同意','001','张三')",
           std::string(kInsertOne) + "'1001',13,'410721000003',1,0,null,null,null) ",
           "DataCtl.ExecProc Pro_MzTcCheck '1','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckOne_Mz ",
@@ -140,8 +151,8 @@ TEST(AuditCommitStatements, FirstLevelCompletesTheBillWithTheSumOfTheStoredClaim
   f.Commit();
 
   const auto sql = f.host.log.Sql();
-  ASSERT_EQ(sql.size(), 6u);
-  EXPECT_EQ(sql[5],
+  ASSERT_EQ(sql.size(), 8u);
+  EXPECT_EQ(sql[7],
             "\tupdate o_CbMzZdb set CheckFee1=(select sum(isnull(CheckOneFee,0)) from o_CbMzBxDj where "
             "BillCode='1001' and BillNo=7),CheckStatus='3' where  BillCode='1001' and BillNo=7 ");
   EXPECT_THAT(f.host.log.ArgsOf("afterCommit"), ElementsAre("pending"));
@@ -159,7 +170,7 @@ TEST(AuditCommitStatements, SecondLevelWritesWithdrawalsAndAuditsThenFinishesACo
   EXPECT_THAT(
       f.host.log.Trace(),
       ElementsAre(
-          "DataCtl.BeginTran", kCreateTwo,
+          "DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo,
           std::string(kInsertTwo) + "'1001',12,'410721000002',2,80,'复核','001','张三')",
           std::string(kInsertTwo) + "'1001',13,'410721000003',1,0,null,null,null) ",
           "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
@@ -182,7 +193,7 @@ TEST(AuditCommitStatements, SecondLevelWithStoredAuditsOnlyRunsWithAnEmptyWorkTa
 
   EXPECT_THAT(
       f.host.log.Trace(),
-      ElementsAre("DataCtl.BeginTran", kCreateTwo, "DataCtl.ExecProc Pro_MzTcCheck '2','','' ",
+      ElementsAre("DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo, "DataCtl.ExecProc Pro_MzTcCheck '2','','' ",
                   "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
                   "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
                   "BillCode='1001' and BillNo=7 ",
@@ -245,6 +256,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "请输入正确的二级审核人代码"}),
     [](const ::testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.label); });
 
+/// How the stored bill differs from the loaded list in one refusal case.
+struct ChangedCase {
+  const char* label;
+  std::function<void(vcl::DataPacket&)> change;
+};
+
+// Another user changed the bill after the list was loaded: the commit sends nothing after the check,
+// rolls back, says so and reloads.
+TEST(AuditCommitStatements, ABillChangedSinceLoadingIsRefusedBeforeAnythingIsWritten) {
+  const Claim open{"1001", "11", "410721000001", "1", "Y", "N", "1", "10", ""};
+  const Claim other{"1001", "12", "410721000002", "2", "N", "N", "0", "0", ""};
+  const ChangedCase cases[] = {
+      {"audited by another auditor", [](vcl::DataPacket& p) { p.rows[0][4] = vcl::Variant("002"); }},
+      {"audited again at another time", [](vcl::DataPacket& p) { p.rows[1][6] = vcl::Variant("2024-05-03"); }},
+      {"passed the second level", [](vcl::DataPacket& p) { p.rows[1][7] = vcl::Variant("003"); }},
+      {"a claim deleted", [](vcl::DataPacket& p) { p.rows.pop_back(); }},
+      {"a claim added", [](vcl::DataPacket& p) { p.rows.push_back(p.rows[0]), p.rows.back()[3] = vcl::Variant(13); }},
+      {"bill returned", [](vcl::DataPacket& p) { p.rows[0][8] = p.rows[1][8] = vcl::Variant("1"); }},
+      {"bill completed", [](vcl::DataPacket& p) { p.rows.clear(); }},
+  };
+  for (const ChangedCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    CommitFixture f(kFirstLevelAudit, {open, other});
+    vcl::DataPacket stored = wbtest::StoredAsListed(*f.claims_);
+    c.change(stored);
+    f.host.data->ClearScript();
+    f.host.data->QueueOpenSql(stored);
+
+    f.Commit();
+
+    EXPECT_THAT(f.host.log.Trace(),
+                ElementsAre("DataCtl.BeginTran", kLock, kCheckOne, "DataCtl.RollbackTran",
+                            std::string("FuncStorage.Alert ") + kBillChangedText, "Window.afterRefusal"));
+  }
+}
+
 TEST(AuditCommitStatements, ACodeConfirmedByTheLookupSigns) {
   CommitFixture f(kFirstLevelAudit, {{"1001", "11", "410721000001", "1", "Y", "N", "1", "10", ""}});
   f.code_->SetText("002");
@@ -280,8 +327,8 @@ TEST(AuditCommitStatements, AKeyThatIsNotANumberFailsTheCommitInsteadOfEnteringT
 
   f.Commit();
 
-  EXPECT_THAT(f.host.log.Operations(), ElementsAre("DataCtl.BeginTran", "DataCtl.ExecSql",
-                                                   "DataCtl.RollbackTran", "FuncStorage.Alert"));
+  EXPECT_THAT(f.host.log.Operations(), ElementsAre("DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
+                                                   "DataCtl.ExecSql", "DataCtl.RollbackTran", "FuncStorage.Alert"));
   EXPECT_THAT(f.host.log.ArgsOf("Alert"), ElementsAre("一级审核失败"));
 }
 

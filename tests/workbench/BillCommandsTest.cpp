@@ -13,6 +13,7 @@
 #include "platform/vcl/Forms.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/BillCommands.h"
+#include "workbench/support/LoadedBill.h"
 #include "workbench/support/Workbench.h"
 
 namespace {
@@ -28,8 +29,13 @@ class CommandFixture {
  public:
   CommandFixture(const std::string& code = "1001", const std::string& no = "7") {
     guard_->SetName("DTLCheckOne");
-    guard_->CreateColumn<dx::TdxTreeListColumn>()->SetName("DTLCheckOne_DiagNo");
-    guard_->Add()->SetValues(0, "11");
+    for (const char* field : {"DTLCheckOne_OrgCode", "DTLCheckOne_CoopMedCode", "DTLCheckOne_IDNo", "DTLCheckOne_DiagNo"})
+      guard_->CreateColumn<dx::TdxTreeListColumn>()->SetName(field);
+    wbtest::AddAuditStampColumns(*guard_);
+    dx::TdxTreeListNode* claim = guard_->Add();
+    for (int i = 0; i < 4; ++i) claim->SetValues(i, std::vector<std::string>{"1001", "410721000001", "1", "11"}[i]);
+    // The stored bill is as the list shows it, unless a test says otherwise.
+    host.data->QueueOpenSql(wbtest::StoredAsListed(*guard_));
     bills_->SetName("TLstXzqh");
     for (const char* field : {"TLstXzqh_WriteDate", "TLstXzqh_BillNo", "TLstXzqh_BillCode"})
       bills_->CreateColumn<dx::TdxTreeListColumn>()->SetName(field);
@@ -43,8 +49,16 @@ class CommandFixture {
   }
 
   void Run(const BillCommand& command, bool withReload = true) {
-    BillCommandWindow window{*guard_,     *bills_,    "TLstXzqh_BillCode", "TLstXzqh_BillNo",
-                             *host.funcs, *host.data, mzTcFlag_,           nullptr};
+    BillCommandWindow window{*guard_,
+                             *bills_,
+                             "TLstXzqh_BillCode",
+                             "TLstXzqh_BillNo",
+                             *host.funcs,
+                             *host.data,
+                             mzTcFlag_,
+                             nullptr,
+                             [this] { host.log.Add("Window", "afterRefusal"); },
+                             &command == &kHistoryReturn};
     if (withReload) {
       window.reload = [this] {
         host.log.Add("Window", "reload");
@@ -86,9 +100,20 @@ TEST(BillCommandStatements, EachCommandSendsItsOneStatementInsideTheTransactionT
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.sql);
     CommandFixture f;
+    const bool history = c.command == &kHistoryReturn;
+    if (history) {
+      f.host.data->ClearScript();
+      f.host.data->QueueOpenSql(hosttest::Packet({"CheckStatus"}, {{vcl::Variant("4")}}));
+    }
     f.Run(*c.command);
+    const std::string lock = history ? "DataCtl.ExecSql update s_cbmzzdb set CheckStatus=CheckStatus where "
+                                       "BillCode='1001' and BillNo=7"
+                                     : wbtest::BillLockText("'1001'", "7");
+    const std::string check = history ? "DataCtl.OpenSql select CheckStatus from s_cbmzzdb where BillCode='1001' "
+                                        "and BillNo=7"
+                                      : wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
     EXPECT_THAT(f.host.log.Trace(),
-                ElementsAre(std::string("FuncStorage.Confirm ") + c.question, "DataCtl.BeginTran",
+                ElementsAre(std::string("FuncStorage.Confirm ") + c.question, "DataCtl.BeginTran", lock, check,
                             std::string("DataCtl.") + c.operation + " " + c.sql, "DataCtl.CommitTran",
                             "Window.reload", std::string("FuncStorage.ShowHint ") + c.success));
   }
@@ -98,7 +123,8 @@ TEST(BillCommandStatements, BillKeyEntersAsAQuotedCodeAndABareWholeNumber) {
   CommandFixture f("10'01", " 12 ");
   f.Run(kBillUpload, false);
   EXPECT_THAT(f.host.log.ArgsOf("ExecSql"),
-              ElementsAre("update o_cbmzzdb set If_Modified = '1' where BillCode='10''01' and BillNo=12 "));
+              ElementsAre("update o_CbMzZdb set CheckStatus=CheckStatus where BillCode='10''01' and BillNo=12",
+                          "update o_cbmzzdb set If_Modified = '1' where BillCode='10''01' and BillNo=12 "));
 
   // A bill number that is no number never reaches the database.
   CommandFixture g("1001", "7 or 1=1");
@@ -146,9 +172,10 @@ TEST(BillCommandStatements, FailingReloadAfterTheCommitReportsTheStoredChangeAnd
   CommandFixture f;
   f.failReload = true;
   f.Run(kBillDelete);
-  EXPECT_THAT(f.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran",
-                                                   "DataCtl.ExecProc", "DataCtl.CommitTran", "Window.reload",
-                                                   "FuncStorage.ShowHint", "FuncStorage.Alert"));
+  EXPECT_THAT(f.host.log.Operations(),
+              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
+                          "DataCtl.ExecProc", "DataCtl.CommitTran", "Window.reload", "FuncStorage.ShowHint",
+                          "FuncStorage.Alert"));
   EXPECT_THAT(f.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
   EXPECT_THAT(f.host.log.ArgsOf("Alert"), ElementsAre(kReloadFailedText));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "host/support/RecordingHost.h"
 #include "platform/support/ScriptedApplication.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/LoadedBillCheck.h"
 #include "workbench/ModuleParams.h"
 #include "workbench/UnitMain.h"
 #include "workbench/support/Workbench.h"
@@ -276,7 +278,23 @@ struct RecordedDetail {
         hosttest::Packet({"FeeNo", "ItemCode", "ItemName", "IfPass", "Unit", "Price", "Num", "Fee",
                           "CanFreeFee", "OneFee", "TwoFee", "FeeTypeCode", "YyDate", "InputDate"},
                          rows));
+    items_ = items;
   }
+  /// The next OpenSql (the save's check) finds the items stored as they were loaded, the bill in
+  /// the given state; change(rows) may alter them first.
+  void QueueStoredItems(const std::string& state = "2",
+                        const std::function<void(std::vector<std::vector<vcl::Variant>>&)>& change = {}) {
+    std::vector<std::vector<vcl::Variant>> rows;
+    for (const auto& item : items_) rows.push_back({item[0], item[2], item[3], state});
+    if (change) change(rows);
+    host.data->QueueOpenSql(hosttest::Packet({"FeeNo", "OneFee", "TwoFee", "CheckStatus"}, rows));
+  }
+  /// The lock of the claim's bill that the save takes first.
+  static constexpr const char* kLock =
+      "DataCtl.ExecSql update o_CbMzZdb set CheckStatus=CheckStatus where exists (select 1 from o_CbMzBxDj c "
+      "where c.BillCode=o_CbMzZdb.BillCode and c.BillNo=o_CbMzZdb.BillNo and c.OrgCode='1001' and "
+      "c.CoopMedCode='O''1' and c.IDNo=7 and c.DiagNo=3)";
+  std::vector<std::vector<std::string>> items_;
   void Show() {
     app.OnModal<TFrmDjDetail>([this](TFrmDjDetail&) { shown = true; });
     window->ShowModal();
@@ -319,17 +337,24 @@ TEST(FeeDetailStatements, LoadAndSaveAtTheSecondLevelWriteTheCountyDeductionOfIn
   EXPECT_EQ(Cell(d.Row(0), w.dxTLFeeInfoCheck), "2");
   EXPECT_EQ(Cell(d.Row(1), w.dxTLFeeInfoCheck), "1");
   d.host.log.Clear();
+  d.QueueStoredItems();
   d.host.data->QueueOpenSql({});
   w.btnSave->Click();
   EXPECT_THAT(
       d.host.log.Trace(),
-      ElementsAre("DataCtl.BeginTran",
-                  "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=2.5 where OrgCode='1001' and "
-                  "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=1",
-                  "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=0.75 where OrgCode='1001' and "
-                  "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
-                  "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",
-                  testing::StartsWith("DataCtl.OpenSql  select a.FeeNo"), "DataCtl.CloseSql"));
+      ElementsAre(
+          "DataCtl.BeginTran", RecordedDetail::kLock,
+          "DataCtl.OpenSql  select a.FeeNo,Str(a.KnockOffFee1,15,4) as OneFee,Str(a.KnockOffFee,15,4) as "
+          "TwoFee,b.CheckStatus from o_CbMzTcGrDjZb a,o_CbMzBxDj c,o_CbMzZdb b where a.OrgCode='1001' and "
+          "a.CoopMedCode='O''1'   and a.IDNo=7 and a.DiagNo=3 and c.OrgCode=a.OrgCode and "
+          "c.CoopMedCode=a.CoopMedCode and c.IDNo=a.IDNo and c.DiagNo=a.DiagNo and b.BillCode=c.BillCode "
+          "and b.BillNo=c.BillNo ",
+          "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=2.5 where OrgCode='1001' and "
+          "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=1",
+          "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=0.75 where OrgCode='1001' and "
+          "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
+          "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",
+          testing::StartsWith("DataCtl.OpenSql  select a.FeeNo"), "DataCtl.CloseSql"));
 }
 
 TEST(FeeDetailStatements, AnItemNotIncludedInCompensationStaysUntickableAfterSelectAll) {
@@ -400,6 +425,7 @@ TEST(FeeDetailStatements, AFailingUpdateRollsBackAndAFailingReloadAfterTheCommit
     d.Items({{"1", "1", "    3.0000", ""}, {"2", "1", "", ""}});
     d.window->Show();
     d.host.log.Clear();
+    d.QueueStoredItems();
     if (reloadFails) {
       d.host.data->QueueOpenSqlError("connection lost");
     } else {
@@ -417,6 +443,37 @@ TEST(FeeDetailStatements, AFailingUpdateRollsBackAndAFailingReloadAfterTheCommit
       EXPECT_THAT(d.host.log.ArgsOf("Alert"), ElementsAre("保存费用信息失败！\r\ndisk full"));
       EXPECT_THAT(operations, testing::Contains("DataCtl.RollbackTran"));
     }
+  }
+}
+
+// Another user saved a deduction of the claim, or the bill moved on, after the window was loaded:
+// nothing is written, the auditor is told, and the items are shown as they are stored.
+TEST(FeeDetailStatements, ASaveAfterAnotherUsersChangeWritesNothingAndReloadsTheItems) {
+  struct Case {
+    const char* label;
+    std::string state;
+    std::function<void(std::vector<std::vector<vcl::Variant>>&)> change;
+  };
+  const Case cases[] = {
+      {"deduction saved by another user", "2", [](auto& rows) { rows[1][1] = vcl::Variant("    4.0000"); }},
+      {"claim deleted", "2", [](auto& rows) { rows.clear(); }},
+      {"bill returned", "1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordedDetail d(0);
+    d.Items({{"1", "1", "    3.0000", ""}, {"2", "1", "", ""}});
+    d.window->Show();
+    d.host.log.Clear();
+    d.QueueStoredItems(c.state, c.change);
+
+    d.window->btnSave->Click();
+
+    EXPECT_THAT(d.host.log.ArgsOf("ExecSql"), ElementsAre(std::string(RecordedDetail::kLock).substr(16)));
+    EXPECT_EQ(d.host.log.Count("CommitTran"), 0u);
+    EXPECT_EQ(d.host.log.Count("RollbackTran"), 1u);
+    EXPECT_THAT(d.host.log.ArgsOf("Alert"), ElementsAre(kBillChangedText));
+    EXPECT_THAT(d.host.log.ArgsOf("OpenSql").back(), testing::StartsWith(" select a.FeeNo,a.ItemCode"));
   }
 }
 

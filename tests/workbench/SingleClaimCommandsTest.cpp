@@ -20,6 +20,7 @@
 #include "workbench/AuditCommit.h"
 #include "workbench/SingleClaimCommands.h"
 #include "workbench/UnitMain.h"
+#include "workbench/support/LoadedBill.h"
 #include "workbench/support/Workbench.h"
 
 namespace {
@@ -43,12 +44,17 @@ class SingleFixture {
     claims_->SetName(list);
     for (const char* field : {"OrgCode", "CoopMedCode", "IDNo", "DiagNo", "FreeFee", "AreaCode"})
       claims_->CreateColumn<dx::TdxTreeListColumn>()->SetName(list + "_" + field);
+    wbtest::AddAuditStampColumns(*claims_);
     for (const Claim& c : claims) {
       dx::TdxTreeListNode* row = claims_->Add();
       const std::vector<std::string> values{c.org, c.card, c.idNo, c.diagNo, c.freeFee, c.area};
       for (int i = 0; i < static_cast<int>(values.size()); ++i) row->SetValues(i, values[i]);
       claims_->SetFocusedNode(row);
     }
+    // The stored bill is as the list shows it, unless a test says otherwise.
+    host.data->QueueOpenSql(wbtest::StoredAsListed(*claims_));
+    lock = wbtest::BillLockText("'10''01'", billNo);
+    check = wbtest::BillCheckText(list, "'10''01'", billNo);
     bills_->SetName(billList);
     for (const char* field : {"_WriteDate", "_BillNo", "_BillCode"})
       bills_->CreateColumn<dx::TdxTreeListColumn>()->SetName(billList + field);
@@ -59,10 +65,16 @@ class SingleFixture {
   }
 
   SingleClaimWindow Window() {
-    return {*claims_, *bills_, *host.funcs, *host.data, mzTcFlag, [this](bool billDeleted) {
+    return {*claims_,
+            *bills_,
+            *host.funcs,
+            *host.data,
+            mzTcFlag,
+            [this](bool billDeleted) {
               host.log.Add("Window", "afterDelete", {billDeleted ? "bill" : "claim"});
               if (failReload) throw vcl::EOleError("reload failed");
-            }};
+            },
+            [this] { host.log.Add("Window", "afterRefusal"); }};
   }
   void DeleteOne() {
     SingleClaimWindow w = Window();
@@ -78,6 +90,7 @@ class SingleFixture {
   }
 
   hosttest::RecordingHost host;
+  std::string lock, check;  ///< the check's statements for this fixture's bill
   std::string mzTcFlag = "1";
   bool failReload = false;
   std::unique_ptr<vcl::TForm> form = std::make_unique<vcl::TForm>(nullptr);
@@ -110,7 +123,7 @@ TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
     SingleFixture f(1, {kFirst, kSecond});
     f.mzTcFlag = c.flag;
     f.DeleteOne();
-    std::vector<std::string> expected{kDeleteQuestion, "DataCtl.BeginTran", deletes[0], deletes[1]};
+    std::vector<std::string> expected{kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check, deletes[0], deletes[1]};
     if (!c.ending.empty()) expected.push_back(area + c.ending);
     expected.insert(expected.end(),
                     {"DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"});
@@ -123,7 +136,7 @@ TEST(SingleClaimDelete, FirstLevelLastClaimTakesTheHeaderThroughExecProcAndAZero
   f.DeleteOne();
   EXPECT_THAT(
       f.host.log.Trace(),
-      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran",
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check,
                   "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='O''1' and "
                   "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
                   "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='O''1' and "
@@ -140,7 +153,7 @@ TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillPr
   EXPECT_THAT(
       several.host.log.Trace(),
       ElementsAre(
-          kDeleteQuestion, "DataCtl.BeginTran",
+          kDeleteQuestion, "DataCtl.BeginTran", several.lock, several.check,
           "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='1001' and coopmedcode='410721000002' "
           "and idNo =2 and DiagNo=12",
           "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
@@ -153,7 +166,8 @@ TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillPr
   last.DeleteTwo();
   EXPECT_THAT(
       last.host.log.Trace(),
-      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ",
+      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", last.lock, last.check,
+                  "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
@@ -164,7 +178,7 @@ TEST(SingleClaimUpload, FlagsClaimAndBillWithOneBlankOnPageOneAndTwoOnPageTwo) {
     f.Upload(page);
     EXPECT_THAT(
         f.host.log.Trace(),
-        ElementsAre(kUploadQuestion, "DataCtl.BeginTran",
+        ElementsAre(kUploadQuestion, "DataCtl.BeginTran", f.lock, f.check,
                     "DataCtl.ExecSql update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='41''07' "
                     "and IDNo=2 and OrgCode='10''02' and DiagNo=9",
                     std::string("DataCtl.ExecSql update o_cbmzzdb set If_Modified = '1' where") +
@@ -193,8 +207,8 @@ TEST(SingleClaimCommands, AFailingStatementRollsBackAndShowsTheCommandsFailureTe
   del.host.data->FailWhen("ExecSql", "o_cbMzbxdj", "locked");
   del.DeleteOne();
   EXPECT_THAT(del.host.log.Operations(),
-              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.ExecSql",
-                          "DataCtl.RollbackTran", "FuncStorage.Alert"));
+              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
+                          "DataCtl.ExecSql", "DataCtl.ExecSql", "DataCtl.RollbackTran", "FuncStorage.Alert"));
   EXPECT_THAT(del.host.log.ArgsOf("Alert"), ElementsAre("删除失败！"));
 
   SingleFixture up(2, {kFirst});
@@ -213,19 +227,21 @@ TEST(SingleClaimCommands, ValuesThatAreNotNumbersSendNoStatementWithThem) {
     f.DeleteOne();
     EXPECT_THAT(f.host.log.Trace(), ElementsAre(kDeleteQuestion, "FuncStorage.Alert 删除失败！"));
   }
-  // Page two reads the claim inside the transaction: an amount that is no number sends nothing.
+  // Page two reads the claim inside the transaction: an amount that is no number sends nothing
+  // after the check.
   for (const std::string amount : {"1,5", "0) or (1", "", "-"}) {
     SingleFixture f(2, {kFirst, {"1001", "4107", "1", "11", amount, ""}});
     f.DeleteTwo();
-    EXPECT_THAT(f.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran",
-                                                     "DataCtl.RollbackTran", "FuncStorage.Alert"))
+    EXPECT_THAT(f.host.log.Operations(),
+                ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
+                            "DataCtl.RollbackTran", "FuncStorage.Alert"))
         << amount;
   }
+  // A bill number that is no number fails the check's lock already.
   SingleFixture up(1, {kFirst}, "7x");
   up.Upload(1);
   EXPECT_THAT(up.host.log.Operations(),
-              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql",
-                          "DataCtl.RollbackTran", "FuncStorage.Alert"));
+              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.RollbackTran", "FuncStorage.Alert"));
 }
 
 TEST(SingleClaimCommands, AReloadFailingAfterTheCommitIsNotReportedAsAFailedDelete) {
@@ -467,7 +483,7 @@ TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
   const auto tables = bench.Snapshot();
-  bench.data->FailAt(bench.data->Calls() + 4);  // BeginTran, two deletes, then the area statement
+  bench.data->FailAt(bench.data->Calls() + 6);  // BeginTran, lock, check, two deletes, then the area statement
 
   w.BtnDel->Click();
 
@@ -483,7 +499,7 @@ TEST(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
-  bench.data->FailAt(bench.data->Calls() + 6);  // the first statement after CommitTran
+  bench.data->FailAt(bench.data->Calls() + 8);  // the first statement after CommitTran
 
   w.BtnDel->Click();
 

@@ -198,6 +198,8 @@ class RecordingDataCtl : public host::DataCtl, public FailureRules {
   /// The next ExecProc returns this value (after that: 0 for an output call, nullopt otherwise).
   void QueueProcResult(double value) { procResults_.push_back(value); }
   std::size_t ScriptLeft() const { return script_.size(); }
+  /// Drops the answers queued so far.
+  void ClearScript() { script_.clear(); }
 
   vcl::DataPacket OpenSql(std::string& sql) override {
     Record("OpenSql", {sql});
