@@ -59,7 +59,8 @@ void TFrmDjDetail::CheckItemsAsLoaded() {
   host::DataCtl& data = *ModuleParams().DataCtl;
   LockBillOfClaim(data, OrgCode, CoopMedCode, IDNo, DiagNo);
   std::string sql =
-      " select a.FeeNo,Str(a.KnockOffFee1,15,4) as OneFee,Str(a.KnockOffFee,15,4) as TwoFee,b.CheckStatus from "
+      " select a.FeeNo,Str(a.KnockOffFee1,15,4) as OneFee,Str(a.KnockOffFee,15,4) as TwoFee,b.CheckStatus "
+      "from "
       "o_CbMzTcGrDjZb a,o_CbMzBxDj c,o_CbMzZdb b" +
       ClaimCondition("a.") +
       " and c.OrgCode=a.OrgCode and c.CoopMedCode=a.CoopMedCode and c.IDNo=a.IDNo and c.DiagNo=a.DiagNo and "
@@ -68,7 +69,8 @@ void TFrmDjDetail::CheckItemsAsLoaded() {
   std::map<std::string, std::pair<std::string, std::string>> storedItems;
   for (const auto& row : stored.rows) {
     const std::string state = row[3].Text();
-    if (state != "2" && state != "3") throw EBillChanged(kBillChangedText, "the bill is in state '" + state + "'");
+    if (state != "2" && state != "3")
+      throw EBillChanged(kBillChangedText, "the bill is in state '" + state + "'");
     storedItems[row[0].Text()] = {row[1].Text(), row[2].Text()};
   }
   // The deductions as this window loaded them, whatever filter the list shows.

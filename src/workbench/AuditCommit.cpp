@@ -1,8 +1,8 @@
 #include "workbench/AuditCommit.h"
 
 #include "host/SqlLiteral.h"
-#include "workbench/LoadedBillCheck.h"
 #include "platform/vcl/SysUtils.h"
+#include "workbench/LoadedBillCheck.h"
 
 const AuditLevel kFirstLevelAudit{
     "DTLCheckOne",

@@ -38,12 +38,12 @@ void Send(const BillCommand& command, BillCommandWindow& w) {
 
 }  // namespace
 
-const BillCommand kFirstLevelReturn{
-    kReturnQuestion, "Pro_MzCheck '4',", ",", true, false, LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
-const BillCommand kSecondLevelReturn{
-    kReturnQuestion, "Pro_MzCheck '5',", ",", true, false, LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
-const BillCommand kBillDelete{
-    kDeleteQuestion, "Pro_MzCheck '7',", ",", true, true, LoadedScope::kAllClaims, "删除成功！", "删除失败！"};
+const BillCommand kFirstLevelReturn{kReturnQuestion, "Pro_MzCheck '4',",      ",",          true,
+                                    false,           LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
+const BillCommand kSecondLevelReturn{kReturnQuestion, "Pro_MzCheck '5',",      ",",          true,
+                                     false,           LoadedScope::kAllClaims, "退单成功！", "退单失败！"};
+const BillCommand kBillDelete{kDeleteQuestion,         "Pro_MzCheck '7',", ",",         true, true,
+                              LoadedScope::kAllClaims, "删除成功！",       "删除失败！"};
 const BillCommand kBillUpload{"您确认要上传此批数据吗？",
                               "update o_cbmzzdb set If_Modified = '1' where BillCode=",
                               " and BillNo=",
@@ -52,8 +52,8 @@ const BillCommand kBillUpload{"您确认要上传此批数据吗？",
                               LoadedScope::kBill,
                               "数据上传成功！",
                               "数据上传失败！"};
-const BillCommand kHistoryReturn{
-    kReturnQuestion, "Pro_MzTcCheck '6',", ",", true, false, LoadedScope::kBill, "退单成功！", "退单失败！"};
+const BillCommand kHistoryReturn{kReturnQuestion, "Pro_MzTcCheck '6',", ",",          true,
+                                 false,           LoadedScope::kBill,   "退单成功！", "退单失败！"};
 
 std::string BillCommandSql(const BillCommand& command, const std::string& billCode, const std::string& billNo,
                            const std::string& mzTcFlag) {

@@ -34,7 +34,8 @@ std::string BillCommandSql(const BillCommand& command, const std::string& billCo
 
 /// What a command reads and drives.
 struct BillCommandWindow {
-  const dx::TdxTreeList& guard;  ///< nothing happens while this list has no rows; the claim list of an audit page
+  const dx::TdxTreeList&
+      guard;  ///< nothing happens while this list has no rows; the claim list of an audit page
   const dx::TdxTreeList& bills;  ///< the focused node holds the bill key
   std::string codeColumn;        ///< column names of the bill key in `bills`
   std::string noColumn;

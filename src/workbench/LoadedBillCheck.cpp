@@ -21,7 +21,8 @@ std::string Selected(const std::string& field) {
   return field == "CheckOneFee" ? "isnull(a.CheckOneFee,0) as CheckOneFee" : "a." + field;
 }
 
-const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row, const std::string& field) {
+const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row,
+                        const std::string& field) {
   const std::string name = list.Name() + "_" + field;
   const dx::TdxTreeListColumn* column = list.ColumnByName(name);
   if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
@@ -62,8 +63,10 @@ void CheckBillAsLoaded(host::DataCtl& data, const dx::TdxTreeList& claims, const
   const std::vector<std::string> fields = StampFields(claims);
   std::string sql = "select a.OrgCode,a.CoopMedCode,a.IDNo,a.DiagNo";
   for (const std::string& field : fields) sql += "," + Selected(field);
-  sql += ",b.CheckStatus from o_CbMzBxDj a,o_CbMzZdb b where a.BillCode=b.BillCode and a.BillNo=b.BillNo and "
-         "b.BillCode=" + code + " and b.BillNo=" + no;
+  sql +=
+      ",b.CheckStatus from o_CbMzBxDj a,o_CbMzZdb b where a.BillCode=b.BillCode and a.BillNo=b.BillNo and "
+      "b.BillCode=" +
+      code + " and b.BillNo=" + no;
   const vcl::DataPacket stored = data.OpenSql(sql);
 
   std::map<std::string, std::vector<std::string>> storedClaims;
@@ -88,12 +91,14 @@ void CheckBillAsLoaded(host::DataCtl& data, const dx::TdxTreeList& claims, const
     compare(*focused);
     return;
   }
-  if (static_cast<int>(storedClaims.size()) != claims.Count()) Changed("the bill's claims were added or removed");
+  if (static_cast<int>(storedClaims.size()) != claims.Count())
+    Changed("the bill's claims were added or removed");
   for (int i = 0; i < claims.Count(); ++i) compare(*claims.Items(i));
 }
 
 void CheckHistoryBillAsLoaded(host::DataCtl& data, const std::string& billCode, const std::string& billNo) {
-  const std::string bill = "BillCode=" + host::QuotedStr(billCode) + " and BillNo=" + host::SqlInteger(billNo);
+  const std::string bill =
+      "BillCode=" + host::QuotedStr(billCode) + " and BillNo=" + host::SqlInteger(billNo);
   Lock(data, "s_cbmzzdb", bill);
   std::string sql = "select CheckStatus from s_cbmzzdb where " + bill;
   const vcl::DataPacket stored = data.OpenSql(sql);
@@ -103,7 +108,8 @@ void CheckHistoryBillAsLoaded(host::DataCtl& data, const std::string& billCode, 
 void LockBillOfClaim(host::DataCtl& data, const std::string& orgCode, const std::string& coopMedCode,
                      const std::string& idNo, const std::string& diagNo) {
   Lock(data, "o_CbMzZdb",
-       "exists (select 1 from o_CbMzBxDj c where c.BillCode=o_CbMzZdb.BillCode and c.BillNo=o_CbMzZdb.BillNo and "
+       "exists (select 1 from o_CbMzBxDj c where c.BillCode=o_CbMzZdb.BillCode and c.BillNo=o_CbMzZdb.BillNo "
+       "and "
        "c.OrgCode=" +
            host::QuotedStr(orgCode) + " and c.CoopMedCode=" + host::QuotedStr(coopMedCode) +
            " and c.IDNo=" + host::SqlInteger(idNo) + " and c.DiagNo=" + host::SqlInteger(diagNo) + ")");

@@ -77,6 +77,18 @@ void CheckAsLoaded(SingleClaimWindow& w, LoadedScope scope) {
   CheckBillAsLoaded(w.data, w.claims, Cell(w.bills, bill, "BillCode"), Cell(w.bills, bill, "BillNo"), scope);
 }
 
+/// After a claim left its bill: a bill whose remaining claims all passed the first level is in state
+/// '3' with the sum of their stored first-level amounts, as the first-level commit leaves it.
+std::string HeaderAfterClaimDelete(SingleClaimWindow& w) {
+  const dx::TdxTreeListNode& bill = Focused(w.bills);
+  const std::string key = "BillCode=" + host::QuotedStr(Cell(w.bills, bill, "BillCode")) +
+                          " and BillNo=" + Bare(w.bills, bill, "BillNo");
+  return "update o_CbMzZdb set CheckStatus='3',CheckFee1=(select sum(isnull(CheckOneFee,0)) from o_CbMzBxDj "
+         "where " +
+         key + ") where " + key + " and (select count(*) from o_CbMzBxDj where " + key +
+         " and CheckerCode1 is null)=0";
+}
+
 /// After the commit the data is stored: a failing reload must not be reported as a failed command.
 void Committed(SingleClaimWindow& w, const char* success, bool billDeleted, bool reload) {
   try {
@@ -137,6 +149,8 @@ void DeleteFirstLevelClaim(SingleClaimWindow& w) {
       const dx::TdxTreeListNode& bill = Focused(w.bills);
       Proc(w.data, "delete from o_CbMzZdb where BillCode='" + Code(w.bills, bill, "BillCode") +
                        "' and BillNo=" + Bare(w.bills, bill, "BillNo") + " ");
+    } else {
+      Exec(w.data, HeaderAfterClaimDelete(w));
     }
     const std::string area = AreaFeeUpdate(w.mzTcFlag, c.area, c.freeFee);
     if (!area.empty()) Exec(w.data, area);
@@ -172,6 +186,7 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
                      "' and idNo =" + idNo + " and DiagNo=" + diagNo);
     Exec(w.data, "delete from o_cbmzbxdj where CoopMedCode='" + card + "' and IDNo=" + idNo +
                      " and OrgCode='" + org + "' and DiagNo=" + diagNo);
+    Exec(w.data, HeaderAfterClaimDelete(w));
     if (!area.empty()) Exec(w.data, area);
   });
   if (stored) Committed(w, kDeleteSuccess, last, true);

@@ -52,15 +52,19 @@ void TFrmMzCheck::BtnClearClick(vcl::TObject*) {
 void TFrmMzCheck::BtnUpClick(vcl::TObject*) {
   if (DTLCheckOne->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckOne,    *TLstXzqh,       *params.FuncStorage,         *params.DataCtl,
-                           params.MzTcFlag, {},              [this] { ReloadChangedBills(); }};
+  SingleClaimWindow window{
+      *DTLCheckOne, *TLstXzqh, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}, [this] {
+        ReloadChangedBills();
+      }};
   UploadClaim(window, 1);
 }
 
 void TFrmMzCheck::BtnTwoUpClick(vcl::TObject*) {
   if (DTLCheckTwo->FocusedNode() == nullptr) return;
   TModuleParams& params = ModuleParams();
-  SingleClaimWindow window{*DTLCheckTwo,    *DTLYljg,        *params.FuncStorage,         *params.DataCtl,
-                           params.MzTcFlag, {},              [this] { ReloadChangedBills(); }};
+  SingleClaimWindow window{
+      *DTLCheckTwo, *DTLYljg, *params.FuncStorage, *params.DataCtl, params.MzTcFlag, {}, [this] {
+        ReloadChangedBills();
+      }};
   UploadClaim(window, 2);
 }

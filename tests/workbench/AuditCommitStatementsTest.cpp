@@ -193,8 +193,8 @@ TEST(AuditCommitStatements, SecondLevelWithStoredAuditsOnlyRunsWithAnEmptyWorkTa
 
   EXPECT_THAT(
       f.host.log.Trace(),
-      ElementsAre("DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo, "DataCtl.ExecProc Pro_MzTcCheck '2','','' ",
-                  "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
+      ElementsAre("DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo,
+                  "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
                   "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
                   "BillCode='1001' and BillNo=7 ",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 二级审核成功", "Window.afterCommit pending"));
@@ -269,10 +269,12 @@ TEST(AuditCommitStatements, ABillChangedSinceLoadingIsRefusedBeforeAnythingIsWri
   const Claim other{"1001", "12", "410721000002", "2", "N", "N", "0", "0", ""};
   const ChangedCase cases[] = {
       {"audited by another auditor", [](vcl::DataPacket& p) { p.rows[0][4] = vcl::Variant("002"); }},
-      {"audited again at another time", [](vcl::DataPacket& p) { p.rows[1][6] = vcl::Variant("2024-05-03"); }},
+      {"audited again at another time",
+       [](vcl::DataPacket& p) { p.rows[1][6] = vcl::Variant("2024-05-03"); }},
       {"passed the second level", [](vcl::DataPacket& p) { p.rows[1][7] = vcl::Variant("003"); }},
       {"a claim deleted", [](vcl::DataPacket& p) { p.rows.pop_back(); }},
-      {"a claim added", [](vcl::DataPacket& p) { p.rows.push_back(p.rows[0]), p.rows.back()[3] = vcl::Variant(13); }},
+      {"a claim added",
+       [](vcl::DataPacket& p) { p.rows.push_back(p.rows[0]), p.rows.back()[3] = vcl::Variant(13); }},
       {"bill returned", [](vcl::DataPacket& p) { p.rows[0][8] = p.rows[1][8] = vcl::Variant("1"); }},
       {"bill completed", [](vcl::DataPacket& p) { p.rows.clear(); }},
   };
@@ -327,8 +329,9 @@ TEST(AuditCommitStatements, AKeyThatIsNotANumberFailsTheCommitInsteadOfEnteringT
 
   f.Commit();
 
-  EXPECT_THAT(f.host.log.Operations(), ElementsAre("DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
-                                                   "DataCtl.ExecSql", "DataCtl.RollbackTran", "FuncStorage.Alert"));
+  EXPECT_THAT(f.host.log.Operations(),
+              ElementsAre("DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql", "DataCtl.ExecSql",
+                          "DataCtl.RollbackTran", "FuncStorage.Alert"));
   EXPECT_THAT(f.host.log.ArgsOf("Alert"), ElementsAre("一级审核失败"));
 }
 

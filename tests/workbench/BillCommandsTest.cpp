@@ -29,11 +29,13 @@ class CommandFixture {
  public:
   CommandFixture(const std::string& code = "1001", const std::string& no = "7") {
     guard_->SetName("DTLCheckOne");
-    for (const char* field : {"DTLCheckOne_OrgCode", "DTLCheckOne_CoopMedCode", "DTLCheckOne_IDNo", "DTLCheckOne_DiagNo"})
+    for (const char* field :
+         {"DTLCheckOne_OrgCode", "DTLCheckOne_CoopMedCode", "DTLCheckOne_IDNo", "DTLCheckOne_DiagNo"})
       guard_->CreateColumn<dx::TdxTreeListColumn>()->SetName(field);
     wbtest::AddAuditStampColumns(*guard_);
     dx::TdxTreeListNode* claim = guard_->Add();
-    for (int i = 0; i < 4; ++i) claim->SetValues(i, std::vector<std::string>{"1001", "410721000001", "1", "11"}[i]);
+    for (int i = 0; i < 4; ++i)
+      claim->SetValues(i, std::vector<std::string>{"1001", "410721000001", "1", "11"}[i]);
     // The stored bill is as the list shows it, unless a test says otherwise.
     host.data->QueueOpenSql(wbtest::StoredAsListed(*guard_));
     bills_->SetName("TLstXzqh");
@@ -109,12 +111,13 @@ TEST(BillCommandStatements, EachCommandSendsItsOneStatementInsideTheTransactionT
     const std::string lock = history ? "DataCtl.ExecSql update s_cbmzzdb set CheckStatus=CheckStatus where "
                                        "BillCode='1001' and BillNo=7"
                                      : wbtest::BillLockText("'1001'", "7");
-    const std::string check = history ? "DataCtl.OpenSql select CheckStatus from s_cbmzzdb where BillCode='1001' "
-                                        "and BillNo=7"
-                                      : wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
+    const std::string check = history
+                                  ? "DataCtl.OpenSql select CheckStatus from s_cbmzzdb where BillCode='1001' "
+                                    "and BillNo=7"
+                                  : wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
     EXPECT_THAT(f.host.log.Trace(),
-                ElementsAre(std::string("FuncStorage.Confirm ") + c.question, "DataCtl.BeginTran", lock, check,
-                            std::string("DataCtl.") + c.operation + " " + c.sql, "DataCtl.CommitTran",
+                ElementsAre(std::string("FuncStorage.Confirm ") + c.question, "DataCtl.BeginTran", lock,
+                            check, std::string("DataCtl.") + c.operation + " " + c.sql, "DataCtl.CommitTran",
                             "Window.reload", std::string("FuncStorage.ShowHint ") + c.success));
   }
 }
@@ -122,9 +125,10 @@ TEST(BillCommandStatements, EachCommandSendsItsOneStatementInsideTheTransactionT
 TEST(BillCommandStatements, BillKeyEntersAsAQuotedCodeAndABareWholeNumber) {
   CommandFixture f("10'01", " 12 ");
   f.Run(kBillUpload, false);
-  EXPECT_THAT(f.host.log.ArgsOf("ExecSql"),
-              ElementsAre("update o_CbMzZdb set CheckStatus=CheckStatus where BillCode='10''01' and BillNo=12",
-                          "update o_cbmzzdb set If_Modified = '1' where BillCode='10''01' and BillNo=12 "));
+  EXPECT_THAT(
+      f.host.log.ArgsOf("ExecSql"),
+      ElementsAre("update o_CbMzZdb set CheckStatus=CheckStatus where BillCode='10''01' and BillNo=12",
+                  "update o_cbmzzdb set If_Modified = '1' where BillCode='10''01' and BillNo=12 "));
 
   // A bill number that is no number never reaches the database.
   CommandFixture g("1001", "7 or 1=1");

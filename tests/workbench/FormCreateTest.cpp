@@ -54,7 +54,8 @@ TEST(FormCreate, EmptyAreaCodeIsReportedOnceAndLeavesTheAuditorBoxesEmpty) {
 }
 
 TEST(FormCreate, ConnectionStyleThatIsMissingOrNotANumberGoesToTheErrorReport) {
-  for (const std::optional<std::string>& style : {std::optional<std::string>(), std::optional<std::string>("x1")}) {
+  for (const std::optional<std::string>& style :
+       {std::optional<std::string>(), std::optional<std::string>("x1")}) {
     SCOPED_TRACE(style.value_or("no Setup.ini"));
     vcltest::ScriptedApplication app;
     hosttest::RecordingHost host;
@@ -84,24 +85,26 @@ TEST(FormCreate, EachWindowCreatesNewHostObjectsInOrderAndTheUnloadReleasesThemI
   std::vector<std::string> events;
   int made = 0;
   auto funcs = [&] {
-    auto object = std::make_shared<Counted<hosttest::RecordingFuncStorage>>(events, "FuncStorage" +
-                                                                                       std::to_string(++made));
+    auto object = std::make_shared<Counted<hosttest::RecordingFuncStorage>>(
+        events, "FuncStorage" + std::to_string(++made));
     object->params["AreaCode"] = "410721";
     return object;
   };
   ole::RegisterProgId(host::kFuncStorageProgId, [&] { return funcs(); });
-  ole::RegisterProgId(host::kDataCtlProgId,
-                      [&] { return std::make_shared<Counted<hosttest::RecordingDataCtl>>(events, "DataCtl"); });
-  ole::RegisterProgId(host::kCodeSearchProgId,
-                      [&] { return std::make_shared<Counted<hosttest::RecordingCodeSearch>>(events, "CodeSearch"); });
+  ole::RegisterProgId(host::kDataCtlProgId, [&] {
+    return std::make_shared<Counted<hosttest::RecordingDataCtl>>(events, "DataCtl");
+  });
+  ole::RegisterProgId(host::kCodeSearchProgId, [&] {
+    return std::make_shared<Counted<hosttest::RecordingCodeSearch>>(events, "CodeSearch");
+  });
 
   auto first = wbtest::CreateWorkbench("1");
   auto second = wbtest::CreateWorkbench("1");
   ModuleParams().Release();
 
   EXPECT_THAT(events, ElementsAre("new FuncStorage1", "new DataCtl", "new CodeSearch",  //
-                                  "new FuncStorage2", "release FuncStorage1", "new DataCtl", "release DataCtl",
-                                  "new CodeSearch", "release CodeSearch",  //
+                                  "new FuncStorage2", "release FuncStorage1", "new DataCtl",
+                                  "release DataCtl", "new CodeSearch", "release CodeSearch",  //
                                   "release CodeSearch", "release DataCtl", "release FuncStorage2"));
   EXPECT_THAT(ModuleParams().AreaCode, IsEmpty());
   EXPECT_THAT(ModuleParams().UserId, IsEmpty());

@@ -229,8 +229,8 @@ TEST_F(Layout, EveryTotalsLabelAndBoxFitsInsideItsBar) {
     ASSERT_GT(bar->Width(), 0) << bar->Name();
     for (int i = 0; i < bar->ControlCount(); ++i) {
       vcl::TControl* control = bar->Controls(i);
-      EXPECT_LE(control->Left() + control->Width(), bar->Width()) << bar->Name() << " " << control->Name()
-                                                                   << control->Caption();
+      EXPECT_LE(control->Left() + control->Width(), bar->Width())
+          << bar->Name() << " " << control->Name() << control->Caption();
     }
   }
 }

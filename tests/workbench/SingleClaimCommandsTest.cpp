@@ -101,6 +101,12 @@ class SingleFixture {
 const Claim kFirst{"1001", "410721000001", "1", "11", "20", "410721010101"};
 const Claim kSecond{"1001", "410721000002", "2", "12", "17.20", "410721010102"};
 
+/// After a claim left its bill (not its last one), the header follows the remaining claims.
+constexpr const char* kHeaderAfterDelete =
+    "DataCtl.ExecSql update o_CbMzZdb set CheckStatus='3',CheckFee1=(select sum(isnull(CheckOneFee,0)) from "
+    "o_CbMzBxDj where BillCode='10''01' and BillNo=7) where BillCode='10''01' and BillNo=7 and (select "
+    "count(*) "
+    "from o_CbMzBxDj where BillCode='10''01' and BillNo=7 and CheckerCode1 is null)=0";
 constexpr const char* kDeleteQuestion = "FuncStorage.Confirm 您确认要删除当前记录吗？";
 constexpr const char* kUploadQuestion = "FuncStorage.Confirm 您确认要上传此行数据吗？";
 
@@ -123,7 +129,8 @@ TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
     SingleFixture f(1, {kFirst, kSecond});
     f.mzTcFlag = c.flag;
     f.DeleteOne();
-    std::vector<std::string> expected{kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check, deletes[0], deletes[1]};
+    std::vector<std::string> expected{kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check, deletes[0],
+                                      deletes[1],      kHeaderAfterDelete};
     if (!c.ending.empty()) expected.push_back(area + c.ending);
     expected.insert(expected.end(),
                     {"DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"});
@@ -158,17 +165,17 @@ TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillPr
           "and idNo =2 and DiagNo=12",
           "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
           "and OrgCode='1001' and DiagNo=12",
+          kHeaderAfterDelete,
           "DataCtl.ExecSql update p_XzQh set MzTcCheckFee=isnull(MzTcCheckFee,0)-17.2 where "
           "AreaCode=substring('410721010102',1,6)",
           "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"));
 
   SingleFixture last(2, {kFirst}, "12");
   last.DeleteTwo();
-  EXPECT_THAT(
-      last.host.log.Trace(),
-      ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", last.lock, last.check,
-                  "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ",
-                  "DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
+  EXPECT_THAT(last.host.log.Trace(),
+              ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", last.lock, last.check,
+                          "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ", "DataCtl.CommitTran",
+                          "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
 
 TEST(SingleClaimUpload, FlagsClaimAndBillWithOneBlankOnPageOneAndTwoOnPageTwo) {
@@ -240,8 +247,8 @@ TEST(SingleClaimCommands, ValuesThatAreNotNumbersSendNoStatementWithThem) {
   // A bill number that is no number fails the check's lock already.
   SingleFixture up(1, {kFirst}, "7x");
   up.Upload(1);
-  EXPECT_THAT(up.host.log.Operations(),
-              ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.RollbackTran", "FuncStorage.Alert"));
+  EXPECT_THAT(up.host.log.Operations(), ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran",
+                                                    "DataCtl.RollbackTran", "FuncStorage.Alert"));
 }
 
 TEST(SingleClaimCommands, AReloadFailingAfterTheCommitIsNotReportedAsAFailedDelete) {
@@ -373,6 +380,26 @@ TEST(SingleClaimScenario, FirstLevelDeleteOfOneClaimLowersTheVillageTotalAndRelo
   EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
 }
 
+// The header follows the claims that remain: once the open claims are deleted, the bill has passed
+// the first level, with the sum of the stored amounts.
+TEST(SingleClaimScenario, DeletingTheOpenClaimsOfABillLeavesItPassedWithTheStoredSum) {
+  DemoBench bench;
+  TFrmMzCheck& w = bench.Open();
+  const Rows open = bench.Claims("1001", "1", "CheckerCode1 is null");
+  ASSERT_GE(open.size(), 2u);
+  for (std::size_t i = 0; i < open.size(); ++i) {  // the first on page one, the others on page two
+    EXPECT_EQ(bench.One("select CheckStatus from o_CbMzZdb where BillCode='1001' and BillNo=1"), "2");
+    const int page = i == 0 ? 1 : 2;
+    bench.FocusClaim(page, "1001", "1", open[i][0]);
+    (page == 1 ? w.BtnDel : w.BtnClear)->Click();
+  }
+  EXPECT_THAT(bench.host.log.ArgsOf("Alert"), IsEmpty());
+  EXPECT_THAT(
+      bench.Query("select CheckStatus,CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
+      ElementsAre(ElementsAre(
+          "3", bench.One("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"))));
+}
+
 TEST(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheList) {
   DemoBench bench;
   const Rows claims = bench.Claims("1001", "1", "1=1");
@@ -483,7 +510,8 @@ TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
   const auto tables = bench.Snapshot();
-  bench.data->FailAt(bench.data->Calls() + 6);  // BeginTran, lock, check, two deletes, then the area statement
+  bench.data->FailAt(bench.data->Calls() +
+                     7);  // BeginTran, lock, check, two deletes, header, then the area statement
 
   w.BtnDel->Click();
 
@@ -499,7 +527,7 @@ TEST(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
-  bench.data->FailAt(bench.data->Calls() + 8);  // the first statement after CommitTran
+  bench.data->FailAt(bench.data->Calls() + 9);  // the first statement after CommitTran
 
   w.BtnDel->Click();
 

@@ -53,7 +53,8 @@ TEST(ApplyTagRights, RightsListTable) {
     for (vcl::TMenuItem* m : {window->MenuItem3, window->N2}) m->SetEnabled(true);
     host.funcs->rights = c.rights;
 
-    for (vcl::TComponent* container : std::initializer_list<vcl::TComponent*>{window->PnlBtn, window->PMOne}) {
+    for (vcl::TComponent* container :
+         std::initializer_list<vcl::TComponent*>{window->PnlBtn, window->PMOne}) {
       if (c.malformed) {
         EXPECT_THROW(ApplyTagRights(*host.funcs, container), vcl::EConvertError);
       } else {
@@ -115,13 +116,14 @@ TEST(RightsGating, LoadsAndClaimFocusGateAgainWithTheRightsTheHostHasNow) {
   host.funcs->rights = "2&&3&&5&&7";
   window->TLstXzqh->UserFocus(wbtest::BillNode(*window->TLstXzqh, "1001", "1"));
   // Page one follows at once; page two and the history menu keep what their last gating gave them.
-  EXPECT_EQ(EnabledCommands(*window), (std::vector<std::string>{"BtnDel", "BtnUp", "BtnExit", "BtnCheck", "MenuItem3",
-                                                                "N2", "N4", "N5"}));
+  EXPECT_EQ(EnabledCommands(*window), (std::vector<std::string>{"BtnDel", "BtnUp", "BtnExit", "BtnCheck",
+                                                                "MenuItem3", "N2", "N4", "N5"}));
   window->PageControl1->UserSelect(1);
   window->DTLYljg->UserFocus(wbtest::BillNode(*window->DTLYljg, "1001", "1"));
   window->DTLCheckTwo->UserFocus(window->DTLCheckTwo->Items(1));
-  EXPECT_EQ(EnabledCommands(*window), (std::vector<std::string>{"BtnDel", "BtnUp", "BtnExit", "BtnClear", "BtnTwoUp",
-                                                                "MenuItem3", "N2", "N4", "N3", "N5"}));
+  EXPECT_EQ(EnabledCommands(*window),
+            (std::vector<std::string>{"BtnDel", "BtnUp", "BtnExit", "BtnClear", "BtnTwoUp", "MenuItem3", "N2",
+                                      "N4", "N3", "N5"}));
 }
 
 TEST(RightsGating, WithoutUploadsTheUploadCommandsStayOffWhateverTheRights) {
@@ -155,7 +157,8 @@ TEST(RightsGating, MalformedRightsListReachesTheCallerOfTheUserAction) {
   window->Show();
 
   host.funcs->rights = "4&&";
-  EXPECT_THROW(window->TLstXzqh->UserFocus(wbtest::BillNode(*window->TLstXzqh, "1001", "1")), vcl::EConvertError);
+  EXPECT_THROW(window->TLstXzqh->UserFocus(wbtest::BillNode(*window->TLstXzqh, "1001", "1")),
+               vcl::EConvertError);
   EXPECT_FALSE(window->BtnSave->Enabled());
   EXPECT_EQ(window->DTLCheckOne->Count(), 1) << "the claims were loaded before the gating failed";
 

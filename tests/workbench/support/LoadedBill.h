@@ -28,7 +28,8 @@ inline std::string BillLockText(const std::string& quotedCode, const std::string
 }
 
 /// The query of the bill's stored claims for a list, as the host receives it.
-inline std::string BillCheckText(const std::string& list, const std::string& quotedCode, const std::string& no) {
+inline std::string BillCheckText(const std::string& list, const std::string& quotedCode,
+                                 const std::string& no) {
   std::string sql = "DataCtl.OpenSql select a.OrgCode,a.CoopMedCode,a.IDNo,a.DiagNo";
   for (const std::string& field : AuditStampFields(list))
     sql += field == "CheckOneFee" ? ",isnull(a.CheckOneFee,0) as CheckOneFee" : ",a." + field;
