@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -120,10 +121,24 @@ void BM_FirstLevelCommit(benchmark::State& state) {
   vcl::TForm form(nullptr);
   auto* claims = new dx::TdxTreeList(&form);
   claims->SetName("DTLCheckOne");
-  for (const char* field : {"OrgCode", "DiagNo", "CoopMedCode", "IDNo", "Choice", "ChoiceOld", "Bj",
-                            "CheckOneFee", "CheckRemark1"}) {
+  for (const char* field :
+       {"OrgCode", "DiagNo", "CoopMedCode", "IDNo", "Choice", "ChoiceOld", "Bj", "CheckOneFee",
+        "CheckRemark1", "CheckerCode1", "CheckerName1", "CheckDate1", "CheckerCode"}) {
     claims->CreateColumn<dx::TdxTreeListColumn>()->SetName(std::string("DTLCheckOne_") + field);
   }
+  // The audit cells the commit's check compares, as a reload after the previous commit shows them.
+  auto syncAudit = [&] {
+    std::string sql =
+        "select DiagNo,CheckerCode1,CheckerName1,CheckDate1,CheckerCode from o_CbMzBxDj where "
+        "BillCode='" +
+        f.billCode + "' and BillNo=" + std::to_string(f.billNo);
+    std::map<std::string, std::vector<vcl::Variant>> stored;
+    for (auto& row : data->OpenSql(sql).rows) stored[row[0].Text()] = row;
+    for (int i = 0; i < claims->Count(); ++i) {
+      const auto& row = stored.at(claims->Items(i)->Values(1));
+      for (int c = 0; c < 4; ++c) claims->Items(i)->SetValues(9 + c, row[1 + c].Text());
+    }
+  };
   for (const ClaimKey& c : f.claims) {
     dx::TdxTreeListNode* row = claims->Add();
     const std::vector<std::string> values{
@@ -160,11 +175,16 @@ void BM_FirstLevelCommit(benchmark::State& state) {
     std::string GetSRM() override { return {}; }
   } messages;
   const std::string userId = "001", userName = "张三";
-  AuditCommitWindow window{*claims, *bills, *code, *name, *pending, messages, *data, userId, userName, {}};
+  AuditCommitWindow window{*claims, *bills, *code,    *name, *pending, messages,
+                           *data,   userId, userName, {},    {}};
 
+  syncAudit();
   for (auto _ : state) {
     RunAuditCommit(kFirstLevelAudit, window);
     benchmark::DoNotOptimize(messages.last);
+    state.PauseTiming();
+    syncAudit();
+    state.ResumeTiming();
   }
   if (!messages.alert.empty()) state.SkipWithError(("the commit failed: " + messages.alert).c_str());
   state.SetItemsProcessed(state.iterations() * kClaims);
