@@ -65,12 +65,20 @@ class Connection {
   virtual std::optional<tsql::TableDef> DescribeTable(std::string_view name) = 0;
 };
 
-/// Opens "sqlite:PATH" of an existing file ("sqlite::memory:" for a private in-memory database).
-/// Raises MissingDatabaseError for a file that does not exist, EngineError for an unknown scheme or
-/// a file that cannot be opened.
+/// Opens "sqlite:PATH" of an existing file ("sqlite::memory:" for a private in-memory database), or
+/// a PostgreSQL server by a libpq URI ("postgresql://user@host:port/db?...") or "postgresql:"
+/// followed by a libpq key=value string ("postgresql:host=/run/db dbname=scheme"). Raises
+/// MissingDatabaseError for a file that does not exist, EngineError for an unknown scheme, a password
+/// written in the URL, or a database that cannot be opened.
 std::unique_ptr<Connection> OpenDatabase(const std::string& url);
 
 /// The file a "sqlite:PATH" URL names; nullopt for the URL of another engine.
 std::optional<std::string> SqliteFileOf(const std::string& url);
+
+/// Asks a person for the database password when the server wants one that the libpq password file
+/// does not give; nullopt when they decline. Unset, a connection that needs a password fails.
+using PasswordPromptFunction = std::function<std::optional<std::string>(const std::string& prompt)>;
+void SetDatabasePasswordPrompt(PasswordPromptFunction prompt);
+const PasswordPromptFunction& DatabasePasswordPrompt();
 
 }  // namespace db

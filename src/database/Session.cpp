@@ -6,6 +6,7 @@
 #include "database/tsql/Lexer.h"
 #include "database/tsql/Parser.h"
 #include "database/tsql/Runtime.h"
+#include "database/tsql/PostgresPrinter.h"
 #include "database/tsql/SqlitePrinter.h"
 #include "platform/text/NumberText.h"
 
@@ -54,7 +55,7 @@ Session::Session(Connection& connection)
     : connection_(connection), catalog_(std::make_unique<CachedCatalog>(connection)) {
   switch (connection.GetDialect()) {
     case Dialect::kSqlite: printer_ = std::make_unique<tsql::SqlitePrinter>(); break;
-    case Dialect::kPostgres: throw EngineError("no printer for PostgreSQL yet");
+    case Dialect::kPostgres: printer_ = std::make_unique<tsql::PostgresPrinter>(); break;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <ostream>
 
 #include "database/DataCtlImpl.h"
+#include "database/admin/EmptyDatabase.h"
 #include "database/demo/DemoData.h"
+#include "database/postgres/PostgresAdmin.h"
 #include "database/tsql/Parser.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -15,8 +17,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quelvar-sql --db URL [-c \"T-SQL text\"]... [--autocommit]\n"
-    "       quelvar-sql --create-demo PATH [--scale N] [--seed S]\n"
-    "URL is sqlite:PATH. Without -c the texts are read from standard input, one per line.\n"
+    "       quelvar-sql --create-demo PATH|URL [--scale N] [--seed S]\n"
+    "       quelvar-sql --create-empty URL\n"
+    "URL is sqlite:PATH, postgresql://USER@HOST[:PORT]/DATABASE or postgresql:KEY=VALUE... (libpq's forms;\n"
+    "the password comes from the PostgreSQL password file or a prompt, never from the URL).\n"
+    "A database created on a server is created there when missing.\n"
+    "Without -c the texts are read from standard input, one per line.\n"
     "All texts of one run form one transaction unless --autocommit is given.\n";
 
 /// A value as one tab-separated field: backslash, tab and line breaks escaped.
@@ -82,7 +88,7 @@ void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
 int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string url, demoPath;
   std::vector<std::string> texts;
-  bool autocommit = false, haveTexts = false;
+  bool autocommit = false, haveTexts = false, empty = false;
   int scale = 1;
   std::uint64_t seed = DemoOptions{}.seed;
   try {
@@ -101,6 +107,9 @@ int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         autocommit = true;
       } else if (a == "--create-demo") {
         demoPath = value();
+      } else if (a == "--create-empty") {
+        demoPath = value();
+        empty = true;
       } else if (a == "--scale") {
         scale = static_cast<int>(vcl::StrToInt(value()));
       } else if (a == "--seed") {
@@ -112,7 +121,7 @@ int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostr
         throw vcl::Exception("unknown argument " + a);
       }
     }
-    if (url.empty() && demoPath.empty()) throw vcl::Exception("--db URL or --create-demo PATH is required");
+    if (url.empty() && demoPath.empty()) throw vcl::Exception("--db URL or --create-demo/--create-empty is required");
   } catch (const std::exception& e) {
     err << "quelvar-sql: " << e.what() << "\n" << kUsage;
     return 2;
@@ -120,8 +129,15 @@ int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostr
 
   if (!demoPath.empty()) {
     try {
-      CreateDemoDatabase(demoPath, scale, seed);
-      out << "demo database written: " << demoPath << "\n";
+      const bool isUrl = demoPath.rfind("sqlite:", 0) == 0 || IsPostgresUrl(demoPath);
+      const std::string target = isUrl ? demoPath : "sqlite:" + demoPath;
+      if (empty) {
+        CreateEmptyDatabase(target);
+        out << "empty database written: " << demoPath << "\n";
+      } else {
+        CreateDemoDatabaseAt(target, DemoOptionsForScale(scale, seed));
+        out << "demo database written: " << demoPath << "\n";
+      }
       return 0;
     } catch (const std::exception& e) {
       err << "quelvar-sql: " << e.what() << "\n";

@@ -158,12 +158,16 @@ std::string DataFile(const char* name = "module_statements.test") {
   return source.substr(0, source.rfind('/')) + "/data/" + name;
 }
 
-TEST(ModuleStatements, RunOnAFreshDemoDatabase) {
+class ModuleStatements : public ::testing::TestWithParam<dbtest::Engine> {};
+
+// The same expectations on every engine.
+TEST_P(ModuleStatements, RunOnAFreshDemoDatabase) {
+  QUELVAR_REQUIRE_ENGINE(GetParam());
   const auto cases = ReadCases(DataFile());
   ASSERT_FALSE(cases.empty());
   ASSERT_EQ(cases.front().name, "fixture");
   for (std::size_t c = 1; c < cases.size(); ++c) {
-    dbtest::DemoDataCtl demo;
+    dbtest::DemoDataCtl demo(GetParam());
     for (const auto& step : cases.front().steps) RunStep(*demo.data, step, "fixture");
     for (const auto& step : cases[c].steps) RunStep(*demo.data, step, cases[c].name);
   }
@@ -260,5 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, SemanticsTableTest, ::testing::ValuesIn(Semant
                          [](const ::testing::TestParamInfo<std::string>& engine) {
                            return engine.param.substr(0, engine.param.find(':'));
                          });
+INSTANTIATE_TEST_SUITE_P(Engines, ModuleStatements, ::testing::ValuesIn(dbtest::AllEngines()), dbtest::EngineName);
 
 }  // namespace

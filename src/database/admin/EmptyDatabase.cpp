@@ -1,6 +1,7 @@
 #include "database/admin/EmptyDatabase.h"
 
 #include "database/Connection.h"
+#include "database/postgres/PostgresAdmin.h"
 #include "database/schema/Schema.h"
 #include "database/sqlite/NewDatabaseFile.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -12,6 +13,7 @@ void CreateEmptyDatabase(const std::string& url) {
     WriteNewSqliteFile(*file, [](SqliteConnection& connection) { CreateSchema(connection); });
     return;
   }
+  if (IsPostgresUrl(url)) CreatePostgresDatabase(url);
   const auto connection = OpenDatabase(url);
   CreateSchema(*connection);
 }

@@ -11,6 +11,7 @@
 #include "database/Session.h"
 #include "database/demo/DemoCatalogue.h"
 #include "database/demo/PasswordHash.h"
+#include "database/postgres/PostgresAdmin.h"
 #include "database/schema/Schema.h"
 #include "database/sqlite/NewDatabaseFile.h"
 #include "database/sqlite/SqliteConnection.h"
@@ -521,19 +522,40 @@ void GenerateDemoData(Session& session, const DemoOptions& options) {
   }
 }
 
-void CreateDemoDatabase(const std::string& path, const DemoOptions& options) {
-  WriteNewSqliteFile(path, [&options](SqliteConnection& connection) {
+namespace {
+/// Writes a new database at the URL in one transaction: schema, then `fill`. A SQLite file is
+/// written whole or not at all (WriteNewSqliteFile); on a server the database is created when missing.
+template <class Fill>
+void CreateDatabaseAt(const std::string& url, Fill fill) {
+  auto write = [&fill](Connection& connection) {
     Session session(connection);
     session.Begin();
     try {
       CreateSchema(session);
-      GenerateDemoData(session, options);
+      fill(session);
       session.Commit();
     } catch (...) {
       session.Rollback();
       throw;
     }
-  });
+  };
+  if (IsPostgresUrl(url)) {
+    CreatePostgresDatabase(url);
+    write(*OpenDatabase(url));
+    return;
+  }
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (url.compare(0, kSqlite.size(), kSqlite) != 0) throw EngineError("unsupported database URL: " + url);
+  WriteNewSqliteFile(url.substr(kSqlite.size()), [&write](SqliteConnection& connection) { write(connection); });
+}
+}  // namespace
+
+void CreateDemoDatabaseAt(const std::string& url, const DemoOptions& options) {
+  CreateDatabaseAt(url, [&](Session& session) { GenerateDemoData(session, options); });
+}
+
+void CreateDemoDatabase(const std::string& path, const DemoOptions& options) {
+  CreateDemoDatabaseAt("sqlite:" + path, options);
 }
 
 void CreateDemoDatabase(const std::string& path, int scale, std::uint64_t seed) {

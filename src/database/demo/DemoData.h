@@ -32,6 +32,10 @@ void GenerateDemoData(Session& session, const DemoOptions& options);
 void CreateDemoDatabase(const std::string& path, int scale = 1, std::uint64_t seed = DemoOptions{}.seed);
 void CreateDemoDatabase(const std::string& path, const DemoOptions& options);
 
+/// The same at a database URL: "sqlite:PATH" (the file must not exist) or a PostgreSQL server, where
+/// the database is created when missing and must not hold the scheme's tables yet.
+void CreateDemoDatabaseAt(const std::string& url, const DemoOptions& options);
+
 /// Demo users (src/database/README.md lists what each shows).
 inline constexpr const char* kDemoAdministrator = "001";  ///< every right, every institution
 inline constexpr const char* kDemoFirstLevel = "002";     ///< rights 1-3, two assigned institutions

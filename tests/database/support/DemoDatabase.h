@@ -1,13 +1,22 @@
 #pragma once
-// Fresh demo databases for tests: the demo is generated once per test program and copied for each
-// test into its own temporary folder, which is removed afterwards.
+// Fresh demo databases for tests, on either engine. SQLite: the demo is generated once per test
+// program and copied for each test into its own temporary folder, which is removed afterwards.
+// PostgreSQL (the server of QUELVAR_TEST_PG_URL, which scripts/test starts): the demo is generated
+// once per test program into a template database and each test gets its own copy, dropped afterwards,
+// so that test programs and tests may run in parallel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
+#include "database/postgres/PostgresAdmin.h"
 
 namespace dbtest {
 
@@ -44,11 +53,103 @@ inline std::string FreshDemoCopy(const TempDir& dir, const std::string& name = "
   return copy;
 }
 
-/// A DataCtl on a fresh copy of the demo database.
+enum class Engine { kSqlite, kPostgres };
+
+inline std::vector<Engine> AllEngines() { return {Engine::kSqlite, Engine::kPostgres}; }
+
+/// For INSTANTIATE_TEST_SUITE_P: "Sqlite" / "Postgres".
+inline std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+  return info.param == Engine::kSqlite ? "Sqlite" : "Postgres";
+}
+
+/// The URL of the test run's PostgreSQL server (its maintenance database), or empty.
+inline std::string PostgresServerUrl() {
+  const char* url = std::getenv("QUELVAR_TEST_PG_URL");
+  return url ? url : "";
+}
+
+/// Whether the engine can run here. PostgreSQL without a server skips the test when run by hand, but
+/// fails it under scripts/test (QUELVAR_TEST_PG_REQUIRED), where a missing server is a fault.
+#define QUELVAR_REQUIRE_ENGINE(engine)                                                         \
+  do {                                                                                         \
+    if ((engine) == ::dbtest::Engine::kPostgres && ::dbtest::PostgresServerUrl().empty()) {    \
+      if (std::getenv("QUELVAR_TEST_PG_REQUIRED")) FAIL() << "QUELVAR_TEST_PG_URL is not set"; \
+      GTEST_SKIP() << "no PostgreSQL server (QUELVAR_TEST_PG_URL)";                            \
+    }                                                                                          \
+  } while (false)
+
+/// A database of this test program on the test server: "quelvar_<pid>_<name>".
+inline std::string PostgresTestUrl(const std::string& name) {
+  return db::PostgresUrlWithDatabase(PostgresServerUrl(), "quelvar_" + std::to_string(getpid()) + "_" + name);
+}
+
+/// The demo template database of this test program, generated at the first call, dropped at exit.
+inline const std::string& PostgresDemoTemplate() {
+  struct Template {
+    std::string url = PostgresTestUrl("template");
+    Template() {
+      db::DropPostgresDatabase(url);
+      db::CreateDemoDatabaseAt(url, db::DemoOptions{});
+    }
+    ~Template() {
+      try {
+        db::DropPostgresDatabase(url);
+      } catch (const std::exception&) {
+      }
+    }
+  };
+  static Template demo;
+  return demo.url;
+}
+
+/// A database of its own on the engine: a fresh copy of the demo, removed at destruction.
+class DemoDatabase {
+ public:
+  explicit DemoDatabase(Engine engine = Engine::kSqlite) : engine_(engine) {
+    if (engine == Engine::kSqlite) {
+      dir_ = std::make_unique<TempDir>();
+      path_ = FreshDemoCopy(*dir_);
+      url_ = "sqlite:" + path_;
+      return;
+    }
+    static std::atomic<int> counter{0};
+    const std::string templateName = db::PostgresDatabaseName(PostgresDemoTemplate());
+    url_ = PostgresTestUrl("db" + std::to_string(++counter));
+    db::DropPostgresDatabase(url_);
+    db::CopyPostgresDatabase(url_, templateName);
+  }
+  ~DemoDatabase() {
+    if (engine_ == Engine::kPostgres) {
+      try {
+        db::DropPostgresDatabase(url_);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  DemoDatabase(const DemoDatabase&) = delete;
+  DemoDatabase& operator=(const DemoDatabase&) = delete;
+
+  Engine GetEngine() const { return engine_; }
+  /// The URL for OpenDatabase / OpenDataCtl.
+  const std::string& Url() const { return url_; }
+  /// The SQLite file (empty on PostgreSQL).
+  const std::string& Path() const { return path_; }
+
+ private:
+  Engine engine_;
+  std::unique_ptr<TempDir> dir_;
+  std::string path_;
+  std::string url_;
+};
+
+/// A DataCtl on a fresh copy of the demo database. Connections must be closed before the database
+/// is dropped: the members are destroyed in reverse order, data first.
 struct DemoDataCtl {
-  TempDir dir;
-  std::string path = FreshDemoCopy(dir);
-  std::shared_ptr<db::EngineDataCtl> data = db::OpenDataCtl("sqlite:" + path);
+  explicit DemoDataCtl(Engine engine = Engine::kSqlite) : database(engine) {}
+  TempDir dir;  ///< a folder for the test's other files
+  DemoDatabase database;
+  std::string path = database.Path();
+  std::shared_ptr<db::EngineDataCtl> data = db::OpenDataCtl(database.Url());
 };
 
 }  // namespace dbtest

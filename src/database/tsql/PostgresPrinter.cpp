@@ -1,0 +1,551 @@
+#include "database/tsql/PostgresPrinter.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "database/DatabaseError.h"
+#include "database/tsql/Binder.h"
+#include "database/tsql/SqlitePrinter.h"
+
+namespace db::tsql {
+
+namespace {
+
+// PostgreSQL's reserved key words and those that cannot name a function or type; a name among them
+// is quoted. Sorted, for the binary search.
+constexpr std::string_view kKeywords[] = {"all",
+                                          "analyse",
+                                          "analyze",
+                                          "and",
+                                          "any",
+                                          "array",
+                                          "as",
+                                          "asc",
+                                          "asymmetric",
+                                          "authorization",
+                                          "between",
+                                          "bigint",
+                                          "binary",
+                                          "bit",
+                                          "boolean",
+                                          "both",
+                                          "case",
+                                          "cast",
+                                          "char",
+                                          "character",
+                                          "check",
+                                          "coalesce",
+                                          "collate",
+                                          "collation",
+                                          "column",
+                                          "concurrently",
+                                          "constraint",
+                                          "create",
+                                          "cross",
+                                          "current_catalog",
+                                          "current_date",
+                                          "current_role",
+                                          "current_schema",
+                                          "current_time",
+                                          "current_timestamp",
+                                          "current_user",
+                                          "dec",
+                                          "decimal",
+                                          "default",
+                                          "deferrable",
+                                          "desc",
+                                          "distinct",
+                                          "do",
+                                          "else",
+                                          "end",
+                                          "except",
+                                          "exists",
+                                          "extract",
+                                          "false",
+                                          "fetch",
+                                          "float",
+                                          "for",
+                                          "foreign",
+                                          "freeze",
+                                          "from",
+                                          "full",
+                                          "grant",
+                                          "greatest",
+                                          "group",
+                                          "grouping",
+                                          "having",
+                                          "ilike",
+                                          "in",
+                                          "initially",
+                                          "inner",
+                                          "inout",
+                                          "int",
+                                          "integer",
+                                          "intersect",
+                                          "interval",
+                                          "into",
+                                          "is",
+                                          "isnull",
+                                          "join",
+                                          "lateral",
+                                          "leading",
+                                          "least",
+                                          "left",
+                                          "like",
+                                          "limit",
+                                          "localtime",
+                                          "localtimestamp",
+                                          "national",
+                                          "natural",
+                                          "nchar",
+                                          "none",
+                                          "normalize",
+                                          "not",
+                                          "notnull",
+                                          "null",
+                                          "nullif",
+                                          "numeric",
+                                          "offset",
+                                          "on",
+                                          "only",
+                                          "or",
+                                          "order",
+                                          "out",
+                                          "outer",
+                                          "overlaps",
+                                          "overlay",
+                                          "placing",
+                                          "position",
+                                          "precision",
+                                          "primary",
+                                          "real",
+                                          "references",
+                                          "returning",
+                                          "right",
+                                          "row",
+                                          "select",
+                                          "session_user",
+                                          "setof",
+                                          "similar",
+                                          "smallint",
+                                          "some",
+                                          "substring",
+                                          "symmetric",
+                                          "system_user",
+                                          "table",
+                                          "tablesample",
+                                          "then",
+                                          "time",
+                                          "timestamp",
+                                          "to",
+                                          "trailing",
+                                          "treat",
+                                          "trim",
+                                          "true",
+                                          "union",
+                                          "unique",
+                                          "user",
+                                          "using",
+                                          "values",
+                                          "varchar",
+                                          "variadic",
+                                          "verbose",
+                                          "when",
+                                          "where",
+                                          "window",
+                                          "with"};
+
+bool IsKeyword(std::string_view lower) {
+  return std::binary_search(std::begin(kKeywords), std::end(kKeywords), lower);
+}
+
+bool IsPlainLowerName(std::string_view name) {
+  if (name.empty()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letter = (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return !IsKeyword(name);
+}
+
+bool NeedsRounding(const Binary& b) {
+  if (b.type.cls != TypeClass::kNumeric) return false;
+  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
+}
+
+/// The PostgreSQL type a tsql function overload takes for a value of this T-SQL type; empty when the
+/// type is not known.
+std::string_view OverloadType(const SqlType& type) {
+  switch (type.cls) {
+    case TypeClass::kInteger:
+      return "bigint";
+    case TypeClass::kNumeric:
+      return "numeric";
+    case TypeClass::kFloat:
+      return "float8";
+    case TypeClass::kDateTime:
+      return "timestamp";
+    case TypeClass::kText:
+      return "text";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::string PostgresName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  if (IsPlainLowerName(lower)) return lower;
+  std::string quoted = "\"";
+  for (char c : lower) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string PostgresColumnType(const SqlType& type) {
+  switch (type.cls) {
+    case TypeClass::kText:
+      if (type.length == 0) return "text";
+      return (type.fixed ? "char(" : "varchar(") + std::to_string(type.length) + ")";
+    case TypeClass::kInteger:
+      return "integer";
+    case TypeClass::kNumeric:
+      return "numeric(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
+    case TypeClass::kFloat:
+      return "double precision";
+    case TypeClass::kDateTime:
+      return "timestamp(3)";
+    default:
+      return type.spelling;
+  }
+}
+
+bool PostgresPrinter::Bindable(const Literal& literal) const {
+  switch (literal.literal) {
+    // Beyond 18 digits a whole number stays written; libpq texts end at a NUL.
+    case Literal::Kind::kInteger:
+      return literal.text.size() <= 18;
+    case Literal::Kind::kString:
+      return literal.text.find('\0') == std::string::npos;
+    case Literal::Kind::kDecimal:
+      return literal.text.find_first_of("eE") == std::string::npos;
+    case Literal::Kind::kNull:
+      return false;
+  }
+  return false;
+}
+
+void PostgresPrinter::PrintName(std::string_view name) { Emit(PostgresName(name)); }
+
+void PostgresPrinter::PrintTable(const TableRef& table) { PrintName(table.name); }
+
+void PostgresPrinter::PrintTyped(const Expr& e) {
+  const std::string_view type = OverloadType(e.type);
+  // A quoted text stays a literal of unknown type, which PostgreSQL matches to the text overload.
+  if (type.empty() || (e.kind == ExprKind::kLiteral && e.type.cls == TypeClass::kText)) {
+    PrintExpr(e);
+    return;
+  }
+  Emit("CAST(");
+  PrintExpr(e);
+  Emit(" AS ");
+  Emit(type);
+  Emit(")");
+}
+
+void PostgresPrinter::PrintAsText(const Expr& e) {
+  if (e.type.cls == TypeClass::kText) {
+    PrintExpr(e);
+    return;
+  }
+  Emit("CAST(");
+  PrintExpr(e);
+  Emit(" AS text)");
+}
+
+void PostgresPrinter::PlainAdd(const Binary& b) {
+  PrintExpr(*b.left, kAdditive);
+  Emit(" + ");
+  PrintExpr(*b.right, kAdditive, true);
+}
+
+void PostgresPrinter::PlainArithmetic(const Binary& b) {
+  // A division by zero is refused by PostgreSQL as by T-SQL (the connection words it as T-SQL does).
+  const int level = LevelOf(b);
+  PrintExpr(*b.left, level);
+  Emit(b.op == BinaryOp::kSub ? " - "
+                              : (b.op == BinaryOp::kMul ? " * " : (b.op == BinaryOp::kDiv ? " / " : " % ")));
+  PrintExpr(*b.right, level, true);
+}
+
+void PostgresPrinter::Rounded(const Binary& b, void (PostgresPrinter::*inner)(const Binary&)) {
+  // PostgreSQL computes numeric exactly, with more decimals than T-SQL keeps: rounding to the
+  // result's scale gives the decimal the original engine computes.
+  if (NeedsRounding(b) && !b.parenthesized) {
+    Emit("round(");
+    (this->*inner)(b);
+    Emit(", " + std::to_string(b.type.scale) + ")");
+    return;
+  }
+  (this->*inner)(b);
+}
+
+void PostgresPrinter::PrintPlus(const Binary& b) {
+  switch (b.plus) {
+    case PlusMeaning::kConcat:
+      PrintExpr(*b.left, kConcat);
+      Emit(" || ");
+      PrintExpr(*b.right, kConcat, true);
+      return;
+    case PlusMeaning::kDecideAtRunTime:
+      Emit("tsql.add(");
+      PrintTyped(*b.left);
+      Emit(", ");
+      PrintTyped(*b.right);
+      Emit(")");
+      return;
+    case PlusMeaning::kAdd:
+      Rounded(b, &PostgresPrinter::PlainAdd);
+      return;
+  }
+}
+
+void PostgresPrinter::PrintArithmetic(const Binary& b) { Rounded(b, &PostgresPrinter::PlainArithmetic); }
+
+void PostgresPrinter::PrintArgs(const FunctionCall& f) {
+  Emit("(");
+  if (f.distinct) Emit("DISTINCT ");
+  if (f.star) Emit("*");
+  for (std::size_t i = 0; i < f.args.size(); ++i) {
+    if (i) Emit(", ");
+    PrintExpr(*f.args[i]);
+  }
+  Emit(")");
+}
+
+void PostgresPrinter::PrintFunction(const FunctionCall& f) {
+  const std::string& n = f.name;
+  if (n == "isnull") {
+    // isnull takes the type of its first argument; coalesce wants both of one type.
+    const SqlType& first = f.args[0]->type;
+    const SqlType& second = f.args[1]->type;
+    Emit("coalesce(");
+    PrintExpr(*f.args[0]);
+    Emit(", ");
+    const bool convert = first.Known() && second.Known() && second.cls != TypeClass::kNull &&
+                         first.cls != second.cls && !(first.IsNumber() && second.IsNumber());
+    if (convert) {
+      Emit("CAST(");
+      PrintExpr(*f.args[1]);
+      Emit(" AS " + PostgresColumnType(first) + ")");
+    } else {
+      PrintExpr(*f.args[1]);
+    }
+    Emit(")");
+  } else if (n == "len") {
+    Emit("length(rtrim(");
+    PrintAsText(*f.args[0]);
+    Emit("))");
+  } else if (n == "length") {
+    Emit("length(");
+    PrintAsText(*f.args[0]);
+    Emit(")");
+  } else if (n == "substring") {
+    Emit("substr(");
+    PrintAsText(*f.args[0]);
+    Emit(", CAST(");
+    PrintExpr(*f.args[1]);
+    Emit(" AS integer), CAST(");
+    PrintExpr(*f.args[2]);
+    Emit(" AS integer))");
+  } else if (n == "str") {
+    Emit("tsql.str(CAST(");
+    PrintExpr(*f.args[0]);
+    Emit(" AS float8), ");
+    if (f.args.size() > 1) {
+      PrintExpr(*f.args[1]);
+    } else {
+      Emit("10");
+    }
+    Emit(", ");
+    if (f.args.size() > 2) {
+      PrintExpr(*f.args[2]);
+    } else {
+      Emit("0");
+    }
+    Emit(")");
+  } else if (n == "getdate") {
+    // One instant for the whole statement, as in T-SQL.
+    Emit("CAST(statement_timestamp() AS timestamp(3))");
+  } else if ((n == "sum" || n == "avg") && f.type.cls == TypeClass::kNumeric) {
+    Emit("round(" + n);
+    PrintArgs(f);
+    Emit(", " + std::to_string(f.type.scale) + ")");
+  } else if (n == "avg" && f.type.cls == TypeClass::kInteger) {
+    Emit("CAST(trunc(avg");  // T-SQL averages whole numbers as a whole number
+    PrintArgs(f);
+    Emit(") AS bigint)");
+  } else {
+    Emit(n);
+    PrintArgs(f);
+  }
+}
+
+void PostgresPrinter::PrintConvert(const Convert& c) {
+  const SqlType& t = c.target;
+  const SqlType& source = c.operand->type;
+  int style = 0;
+  if (c.style) style = std::stoi(c.style->As<Literal>().text);
+  switch (t.cls) {
+    case TypeClass::kText:
+      if (source.cls == TypeClass::kText && !t.fixed) {
+        if (t.length == 0) {
+          PrintExpr(*c.operand);
+        } else {
+          Emit("substr(");
+          PrintExpr(*c.operand);
+          Emit(", 1, " + std::to_string(t.length) + ")");
+        }
+        return;
+      }
+      if (c.style && source.cls != TypeClass::kDateTime && source.Known()) {
+        throw SqlError("a conversion style applies to date-time values only", 1 + c.style->pos,
+                       c.style->As<Literal>().text);
+      }
+      Emit("tsql.to_text(");
+      PrintTyped(*c.operand);
+      Emit(", " + std::to_string(t.length) + ", " + (t.fixed ? "true" : "false") + ", " +
+           std::to_string(style) + ", " + std::to_string(SourceKindCode(source)) + ", " +
+           std::to_string(source.scale) + ")");
+      return;
+    case TypeClass::kInteger:
+      Emit("tsql.to_int(");
+      break;
+    case TypeClass::kFloat:
+      Emit("tsql.to_float(");
+      break;
+    case TypeClass::kDateTime:
+      Emit("tsql.to_datetime(");
+      break;
+    case TypeClass::kNumeric:
+      Emit("tsql.to_numeric(");
+      PrintTyped(*c.operand);
+      Emit(", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ")");
+      return;
+    default:
+      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+  }
+  PrintTyped(*c.operand);
+  Emit(")");
+}
+
+void PostgresPrinter::PrintSubquery(const Subquery& q) {
+  // PostgreSQL refuses a scalar subquery of two rows itself (worded as T-SQL by the connection).
+  Emit("(");
+  PrintSelect(*q.select);
+  Emit(")");
+}
+
+void PostgresPrinter::PrintStored(const Expr& value, const SqlType& target) {
+  if (!NeedsCoercion(value.type, target)) {
+    PrintExpr(value);
+    return;
+  }
+  switch (target.cls) {
+    case TypeClass::kText:
+      Emit("tsql.store_text(");
+      PrintTyped(value);
+      Emit(", " + std::to_string(target.length) + ", " + (target.fixed ? "true" : "false") + ")");
+      return;
+    case TypeClass::kInteger:
+      Emit("tsql.to_int(");
+      break;
+    case TypeClass::kFloat:
+      Emit("tsql.to_float(");
+      break;
+    case TypeClass::kDateTime:
+      Emit("tsql.to_datetime(");
+      break;
+    case TypeClass::kNumeric:
+      Emit("tsql.to_numeric(");
+      PrintTyped(value);
+      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
+      return;
+    default:
+      PrintExpr(value);
+      return;
+  }
+  PrintTyped(value);
+  Emit(")");
+}
+
+void PostgresPrinter::PrintCreateTable(const CreateTableStmt& s) {
+  Emit(s.table.Temporary() ? "CREATE TEMP TABLE " : "CREATE TABLE ");
+  PrintTable(s.table);
+  Emit(" (");
+  for (std::size_t i = 0; i < s.columns.size(); ++i) {
+    const auto& c = s.columns[i];
+    if (i) Emit(", ");
+    PrintName(c.name);
+    Emit(" ");
+    Emit(PostgresColumnType(c.type));
+    if (c.notNull) Emit(" NOT NULL");
+    if (c.primaryKey) Emit(" PRIMARY KEY");
+    if (c.defaultValue) {
+      Emit(" DEFAULT (");
+      PrintStored(*c.defaultValue, c.type);
+      Emit(")");
+    }
+  }
+  auto names = [&](const std::vector<std::string>& list) {
+    Emit("(");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) Emit(", ");
+      PrintName(list[i]);
+    }
+    Emit(")");
+  };
+  if (!s.primaryKey.empty()) {
+    Emit(", PRIMARY KEY ");
+    names(s.primaryKey);
+  }
+  for (const auto& fk : s.foreignKeys) {
+    Emit(", FOREIGN KEY ");
+    names(fk.columns);
+    Emit(" REFERENCES ");
+    PrintName(fk.table);
+    Emit(" ");
+    names(fk.referenced);
+  }
+  Emit(")");
+}
+
+void PostgresPrinter::PrintDropTable(const DropTableStmt& s) {
+  Emit(s.table.Temporary() ? "DROP TABLE pg_temp." : "DROP TABLE ");
+  PrintTable(s.table);
+}
+
+void PostgresPrinter::PrintLimit(const Expr& top) {
+  Emit(" LIMIT ");
+  PrintExpr(top);
+}
+
+void PostgresPrinter::PrintLike(const Like& l) {
+  // T-SQL matches letters without regard to case.
+  PrintAsText(*l.operand);
+  Emit(l.negated ? " NOT ILIKE " : " ILIKE ");
+  PrintExpr(*l.pattern, kCompare + 1);
+  if (l.escape) {
+    Emit(" ESCAPE ");
+    PrintExpr(*l.escape, kCompare + 1);
+  }
+}
+
+}  // namespace db::tsql
