@@ -1,10 +1,13 @@
 #pragma once
-// TCtrlFunc: the module's utility class (time, processes, delimited strings, configuration files,
-// shell).
+// TCtrlFunc: the module's utility class (time, processes, delimited strings, drawing, ODBC data
+// sources, configuration files, registry, shell).
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/win32/Registry.h"
 
 /// The utility class. It is a windowed control only so that a window can own an instance; every
 /// operation but ExeFile (which opens on behalf of the instance's window) is static.
@@ -30,6 +33,13 @@ class TCtrlFunc : public vcl::TWinControl {
   /// the delimiter gives the whole text for any index.
   static std::string GetAllSplitStr(std::string_view text, std::string_view delimiter, int index);
 
+  /// Registers the user data source `dataSourceName` (trimmed) for the "Adaptive Server Anywhere 8.0"
+  /// driver: its values under HKEY_CURRENT_USER\Software\ODBC\ODBC.INI\<name> and its entry under
+  /// "ODBC Data Sources". No "CommLinks" without a host. Raises vcl::Exception for an empty name or
+  /// when the entries cannot be written. The password goes only where its owner alone can read it.
+  static void WriteODBC(std::string_view ignored, std::string_view dataSourceName, std::string_view userId,
+                        std::string_view password, std::string_view databaseFile, std::string_view host,
+                        std::string_view driver);
   /// Writes the value under the key, creating the file beside the executable, the section and the key
   /// as needed; raises vcl::Exception when the file cannot be written.
   static void WriteIniStr(std::string_view fileName, std::string_view section, std::string_view key,
@@ -37,6 +47,10 @@ class TCtrlFunc : public vcl::TWinControl {
   /// The key's value in the section of the file beside the program's executable; empty when the file,
   /// section or key is missing. Never creates the file.
   static std::string ReadIniStr(std::string_view fileName, std::string_view section, std::string_view key);
+
+  /// The names of the key's values, in the registry's order; nullopt when the key cannot be opened.
+  static std::optional<std::vector<std::string>> GetRegKeyValue(win32::RootKey root,
+                                                                std::string_view keyPath);
 
   /// Asks the desktop shell to open the file with the parameters, hidden, on behalf of this
   /// control's window. The outcome is not reported; file and parameters never pass through a

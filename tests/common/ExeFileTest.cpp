@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "common/Common.h"
-#include "common/support/Sandbox.h"
+#include "platform/support/Sandbox.h"
 
 namespace {
 

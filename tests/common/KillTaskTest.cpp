@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "common/Common.h"
-#include "common/support/Sandbox.h"
+#include "platform/support/Sandbox.h"
 
 extern char** environ;
 
