@@ -1,6 +1,7 @@
 #include "database/DataCtlImpl.h"
 
 #include "database/ActivityLog.h"
+#include "database/BusyWait.h"
 #include "database/procedures/Procedures.h"
 
 namespace db {
@@ -19,9 +20,18 @@ EngineDataCtl::~EngineDataCtl() {
 
 namespace {
 
+/// Ends a wait for another program's lock (its notice) when the host call is over, however it ends.
+struct BusyWaitScope {
+  BusyWaitScope() = default;
+  BusyWaitScope(const BusyWaitScope&) = delete;
+  BusyWaitScope& operator=(const BusyWaitScope&) = delete;
+  ~BusyWaitScope() { BusyWaitOver(); }
+};
+
 // The module shows only a fixed text for a failing command; the log keeps why it failed.
 template <class Run>
 auto Logged(const char* operation, std::string_view statement, Run run) {
+  const BusyWaitScope wait;
   try {
     return run();
   } catch (const std::exception& error) {

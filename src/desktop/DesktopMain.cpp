@@ -16,6 +16,7 @@
 #include "database/DatabaseError.h"
 #include "database/demo/DemoData.h"
 #include "database/demo/PasswordHash.h"
+#include "desktop/BusyNotice.h"
 #include "desktop/ColorSettings.h"
 #include "desktop/CommandLine.h"
 #include "desktop/DataDirectory.h"
@@ -249,6 +250,7 @@ int DesktopMain(int argc, char** argv) {
     messages = std::make_shared<QtHostMessages>();
     picker = std::make_shared<DialogLookupPicker>();
   }
+  ShowBusyWaits(messages);
   ole::RegisterProgId(host::kFuncStorageProgId, [context, messages, helpDir] {
     return std::make_shared<DesktopFuncStorage>(context, messages, helpDir);
   });
@@ -339,6 +341,7 @@ int DesktopMain(int argc, char** argv) {
   }
   const int exitStatus = headless ? status : result;
   db::LogLine("quelvar-desktop ended with status " + std::to_string(exitStatus));
+  StopBusyWaits();
   db::SetLogSink({});
   return exitStatus;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "database/ActivityLog.h"
+#include "database/BusyWait.h"
 #include "database/DatabaseError.h"
 #include "database/sqlite/SqliteFunctions.h"
 
@@ -115,6 +116,7 @@ int SqliteConnection::WaitWhileBusy(void* self, int attempt) {
     LogLine("database busy: gave up after " + std::to_string(waited) + " ms");
     return 0;
   }
+  BusyWaiting();
   const int delay = kDelaysMs[std::min<std::size_t>(static_cast<std::size_t>(attempt), std::size(kDelaysMs) - 1)];
   sqlite3_sleep(std::min<int>(delay, kBusyTimeoutMs - static_cast<int>(waited)));
   return 1;
