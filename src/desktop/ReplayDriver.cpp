@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTabBar>
 #include <QTimer>
+#include <QTreeView>
 
 #include <charconv>
 #include <cstdio>
 
+#include "desktop/RealInput.h"
 #include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "widgetset/qt/InputRouter.h"
+#include "widgetset/qt/TreeListPeer.h"
+#include "widgetset/qt/WidgetPeer.h"
 
 namespace desktop {
 namespace {
@@ -31,7 +37,8 @@ dx::TdxTreeListNode* NodeAtPath(dx::TdxTreeListControl& list, const std::string&
   for (std::size_t depth = 0; depth < positions.size(); ++depth) {
     const int count = node == nullptr ? list.Count() : node->Count();
     if (positions[depth] >= count) {
-      throw ReplayError(line, list.Name() + " has no row " + path + " (" + std::to_string(count) + " at that level)");
+      throw ReplayError(
+          line, list.Name() + " has no row " + path + " (" + std::to_string(count) + " at that level)");
     }
     node = node == nullptr ? list.Items(positions[depth]) : node->Items(positions[depth]);
   }
@@ -61,13 +68,6 @@ vcl::TMenuItem* FindItem(vcl::TMenuItem& parent, const std::string& name) {
   return nullptr;
 }
 
-// A click on a menu command closes the menus that are open, as the real click would.
-void CloseOpenMenus() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) menu->hide();
-  }
-}
-
 }  // namespace
 
 std::pair<vcl::TKey, vcl::TShiftState> ParseKeyName(const std::string& name, int line) {
@@ -88,20 +88,24 @@ std::pair<vcl::TKey, vcl::TShiftState> ParseKeyName(const std::string& name, int
     }
     rest = rest.substr(plus + 1);
   }
-  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) return {vcl::KeyOf(rest[0]), shift};
+  if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0])))
+    return {vcl::KeyOf(rest[0]), shift};
   const std::string key = vcl::LowerAscii(rest);
   static const std::pair<const char*, vcl::TKey> named[] = {
-      {"enter", vcl::VK_RETURN}, {"return", vcl::VK_RETURN}, {"esc", vcl::VK_ESCAPE},  {"escape", vcl::VK_ESCAPE},
-      {"tab", vcl::VK_TAB},      {"space", vcl::VK_SPACE},   {"backspace", vcl::VK_BACK}, {"delete", vcl::VK_DELETE},
-      {"up", vcl::VK_UP},        {"down", vcl::VK_DOWN},     {"left", vcl::VK_LEFT},    {"right", vcl::VK_RIGHT},
-      {"home", vcl::VK_HOME},    {"end", vcl::VK_END},       {"pageup", vcl::VK_PRIOR}, {"pagedown", vcl::VK_NEXT},
+      {"enter", vcl::VK_RETURN},   {"return", vcl::VK_RETURN}, {"esc", vcl::VK_ESCAPE},
+      {"escape", vcl::VK_ESCAPE},  {"tab", vcl::VK_TAB},       {"space", vcl::VK_SPACE},
+      {"backspace", vcl::VK_BACK}, {"delete", vcl::VK_DELETE}, {"up", vcl::VK_UP},
+      {"down", vcl::VK_DOWN},      {"left", vcl::VK_LEFT},     {"right", vcl::VK_RIGHT},
+      {"home", vcl::VK_HOME},      {"end", vcl::VK_END},       {"pageup", vcl::VK_PRIOR},
+      {"pagedown", vcl::VK_NEXT},
   };
   for (const auto& [text, code] : named) {
     if (key == text) return {code, shift};
   }
   if (key.size() >= 2 && key[0] == 'f') {
     const int n = std::atoi(key.c_str() + 1);
-    if (n >= 1 && n <= 12 && std::to_string(n) == key.substr(1)) return {static_cast<vcl::TKey>(vcl::VK_F1 + n - 1), shift};
+    if (n >= 1 && n <= 12 && std::to_string(n) == key.substr(1))
+      return {static_cast<vcl::TKey>(vcl::VK_F1 + n - 1), shift};
   }
   throw ReplayError(line, "unknown key '" + name + "'");
 }
@@ -126,6 +130,99 @@ T* ReplayDriver::FindAs(const std::string& name, int line, const char* kind) con
   return found;
 }
 
+namespace {
+
+// The widget drawing a control, where a person could reach it: shown, and not behind an open modal
+// window (whose keys and clicks stay in it).
+QWidget& Reachable(const vcl::TControl& control, int line) {
+  QWidget* widget = qtws::WidgetOf(&control);
+  if (widget == nullptr || !widget->isVisible())
+    throw ReplayError(line, control.Name() + " is not on screen");
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && widget->window() != modal) {
+    throw ReplayError(
+        line, control.Name() + " is behind the open modal window " + modal->objectName().toStdString());
+  }
+  return *widget;
+}
+
+// The column a click on a row lands in: one that shows text and opens no editor, where there is one.
+int RowClickColumn(const dx::TdxTreeListControl& list) {
+  int fallback = -1;
+  for (int i = 0; i < list.ColumnCount(); ++i) {
+    const dx::TdxTreeListColumn& column = *list.Columns(i);
+    if (!column.Visible() || column.Kind() == dx::TdxColumnKind::ckCheck) continue;
+    if (column.ReadOnly() || column.DisableEditor()) return i;
+    if (fallback < 0) fallback = i;
+  }
+  return fallback < 0 ? 0 : fallback;
+}
+
+// Where a cell is drawn, scrolled into sight; the line fails when it cannot be seen.
+std::pair<QTreeView*, QRect> VisibleCell(dx::TdxTreeListControl& list, dx::TdxTreeListNode* node, int column,
+                                         int line) {
+  Reachable(list, line);
+  auto* peer = dynamic_cast<qtws::TreeListPeer*>(list.Peer());
+  if (peer == nullptr) throw ReplayError(line, list.Name() + " is not on screen");
+  const auto [view, rect] = peer->CellOnScreen(node, column);
+  if (!rect.isValid() || !view->viewport()->rect().contains(rect.center())) {
+    throw ReplayError(line, list.Name() + " does not show that cell");
+  }
+  return {view, rect};
+}
+
+// The widget of a control that takes the keys: the one with the focus inside it, else its first
+// focusable one, which takes the focus as a Tab would give it.
+QWidget& KeyTarget(vcl::TWinControl& control, int line) {
+  QWidget& widget = Reachable(control, line);
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && (focus == &widget || widget.isAncestorOf(focus))) return *focus;
+  QWidget* target = &widget;
+  if (widget.focusPolicy() == Qt::NoFocus) {
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+      if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) {
+        target = child;
+        break;
+      }
+    }
+  }
+  target->setFocus(Qt::TabFocusReason);
+  return *target;
+}
+
+// The cell editor open in a view, nullptr when none.
+QWidget* OpenEditor(const QTreeView& view) {
+  for (QWidget* child : view.viewport()->findChildren<QWidget*>()) {
+    if (child->isVisible() && child->property(qtws::kCellEditorProperty).toBool()) return child;
+  }
+  return nullptr;
+}
+
+Qt::KeyboardModifiers ToQtModifiers(vcl::TShiftState shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (shift.Contains(vcl::ssShift)) modifiers |= Qt::ShiftModifier;
+  if (shift.Contains(vcl::ssCtrl)) modifiers |= Qt::ControlModifier;
+  if (shift.Contains(vcl::ssAlt)) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+// A command of an open menu, clicked where it is drawn.
+bool ClickOpenMenuItem(const std::string& name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(widget);
+    if (menu == nullptr || !menu->isVisible()) continue;
+    for (QAction* action : menu->actions()) {
+      if (vcl::SameText(action->objectName().toStdString(), name)) {
+        if (!action->isEnabled()) return true;  // a click on a greyed command does nothing
+        Click(*menu, menu->actionGeometry(action).center());
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void ReplayDriver::Run(const ReplayStep& step) {
   const int line = step.line;
   const auto& a = step.args;
@@ -135,8 +232,8 @@ void ReplayDriver::Run(const ReplayStep& step) {
     if (answer != "yes" && answer != "no") throw ReplayError(line, "answer is yes or no, not " + a[0]);
     messages_.QueueAnswer(answer == "yes");
   } else if (verb == "lookup") {
-    messages_.QueueLookup(vcl::LowerAscii(a[0]) == "cancel" ? std::nullopt
-                                                           : std::optional<std::size_t>(ParseInt(a[0], line)));
+    messages_.QueueLookup(
+        vcl::LowerAscii(a[0]) == "cancel" ? std::nullopt : std::optional<std::size_t>(ParseInt(a[0], line)));
   } else if (verb == "page") {
     vcl::TForm* active = vcl::Application()->ActiveForm();
     vcl::TForm& form = active != nullptr ? *active : form_;
@@ -147,69 +244,103 @@ void ReplayDriver::Run(const ReplayStep& step) {
     if (pages == nullptr) throw ReplayError(line, form.Name() + " has no pages");
     const int page = ParseInt(a[0], line);
     if (page >= pages->PageCount()) throw ReplayError(line, "there is no page " + a[0]);
-    pages->UserSelect(page);
+    auto* tabs = Reachable(*pages, line).findChild<QTabBar*>();
+    if (tabs == nullptr || !tabs->tabRect(page).isValid())
+      throw ReplayError(line, "the tab of page " + a[0] + " is not on screen");
+    Click(*tabs, tabs->tabRect(page).center());
   } else if (verb == "focus") {
     if (a.size() == 2) {
       auto* list = FindAs<dx::TdxTreeListControl>(a[0], line, "a list");
-      list->UserFocus(NodeAtPath(*list, a[1], line));
+      const auto [view, cell] =
+          VisibleCell(*list, NodeAtPath(*list, a[1], line), RowClickColumn(*list), line);
+      Click(*view->viewport(), cell.center());
     } else {
-      FindAs<vcl::TWinControl>(a[0], line, "a control that takes the focus")->UserClickFocus();
+      auto* control = FindAs<vcl::TWinControl>(a[0], line, "a control that takes the focus");
+      QWidget& widget = Reachable(*control, line);
+      Click(widget, widget.rect().center());
     }
   } else if (verb == "toggle" || verb == "edit") {
     auto* list = FindAs<dx::TdxTreeListControl>(a[0], line, "a list");
     dx::TdxTreeListNode* node = NodeAtPath(*list, a[1], line);
     dx::TdxTreeListColumn* column = ColumnOf(*list, a[2], line);
+    const auto [view, cell] = VisibleCell(*list, node, column->Index(), line);
     if (verb == "toggle") {
-      list->UserToggle(node, column);
+      Click(*view->viewport(), qtws::TreeListPeer::CheckBoxOf(view, cell).center());
     } else {
-      list->UserEdit(node, column, a.size() > 3 ? a[3] : std::string());
+      Click(*view->viewport(), cell.center());
+      // A click on a cell of another row focuses it; F2 then edits it, as on the platform.
+      if (OpenEditor(*view) == nullptr) PressKey(*view, Qt::Key_F2);
+      QWidget* editor = OpenEditor(*view);
+      if (editor == nullptr) throw ReplayError(line, a[2] + " of " + a[0] + " cannot be edited there");
+      PressKey(*editor, Qt::Key_A, Qt::ControlModifier);
+      if (a.size() > 3) {
+        TypeText(*editor, QString::fromStdString(a[3]));
+      } else {
+        PressKey(*editor, Qt::Key_Delete);
+      }
+      PressKey(*editor, Qt::Key_Return);
     }
   } else if (verb == "key") {
     const auto [key, shift] = ParseKeyName(a[1], line);
-    FindAs<vcl::TWinControl>(a[0], line, "a control that takes keys")->UserKey(key, shift);
+    const Qt::Key qtKey = qtws::ToQtKey(key);
+    if (qtKey == Qt::Key_unknown) throw ReplayError(line, "no key for '" + a[1] + "'");
+    PressKey(KeyTarget(*FindAs<vcl::TWinControl>(a[0], line, "a control that takes keys"), line), qtKey,
+             ToQtModifiers(shift));
   } else if (verb == "type") {
-    FindAs<vcl::TEdit>(a[0], line, "an edit box")->UserType(a.size() > 1 ? a[1] : std::string());
+    auto* edit = FindAs<vcl::TEdit>(a[0], line, "an edit box");
+    QWidget& widget = Reachable(*edit, line);
+    // At the end of the text, as the line promises: a click at the box's right end, then End.
+    Click(widget, QPoint(widget.width() - 3, widget.height() / 2));
+    PressKey(widget, Qt::Key_End);
+    TypeText(widget, QString::fromStdString(a.size() > 1 ? a[1] : std::string()));
   } else if (verb == "rightclick" || verb == "dblclick") {
     auto* control = FindAs<vcl::TControl>(a[0], line, "a control");
     auto* list = dynamic_cast<dx::TdxTreeListControl*>(control);
-    dx::TdxTreeListNode* node = a.size() > 1 && list != nullptr ? NodeAtPath(*list, a[1], line) : nullptr;
     if (a.size() > 1 && list == nullptr) throw ReplayError(line, a[0] + " has no rows");
-    if (verb == "dblclick") {
-      if (list != nullptr) {
-        list->UserDblClick(node);
-      } else {
-        control->UserDblClick();
+    QWidget* target = &Reachable(*control, line);
+    QPoint at = target->rect().center();
+    if (list != nullptr) {
+      auto* peer = dynamic_cast<qtws::TreeListPeer*>(list->Peer());
+      if (peer == nullptr) throw ReplayError(line, a[0] + " is not on screen");
+      target = peer->MainView()->viewport();
+      at = target->rect().center();
+      if (a.size() > 1) {
+        const auto [view, cell] =
+            VisibleCell(*list, NodeAtPath(*list, a[1], line), RowClickColumn(*list), line);
+        target = view->viewport();
+        at = cell.center();
       }
-    } else {
-      control->UserMouseDown(vcl::TMouseButton::mbRight, vcl::ssRight, control->Width() / 2, control->Height() / 2);
-      if (control->PopupMenu() != nullptr) control->UserContextPopup(control->Width() / 2, control->Height() / 2);
     }
-  } else if (verb == "click") {
-    vcl::TComponent* target = Find(a[0], line);
-    if (auto* item = dynamic_cast<vcl::TMenuItem*>(target)) {
-      CloseOpenMenus();
-      item->Click();
-    } else if (auto* bar = dynamic_cast<dx::TdxBarButton*>(target)) {
-      CloseOpenMenus();
-      bar->Click();
+    if (verb == "dblclick") {
+      DoubleClick(*target, at);
+    } else {
+      RightClick(*target, at);
+    }
+  } else if (verb == "click" || verb == "menu") {
+    const std::string& name = verb == "menu" ? a[1] : a[0];
+    if (verb == "menu") {
+      auto* menu = FindAs<vcl::TPopupMenu>(a[0], line, "a popup menu");
+      if (FindItem(*menu->Items(), name) == nullptr) throw ReplayError(line, a[0] + " has no item " + name);
+    }
+    vcl::TComponent* target = verb == "menu" ? nullptr : Find(name, line);
+    if (verb == "menu" || dynamic_cast<vcl::TMenuItem*>(target) != nullptr ||
+        dynamic_cast<dx::TdxBarButton*>(target) != nullptr) {
+      if (!ClickOpenMenuItem(name))
+        throw ReplayError(line, name + " is in no open menu (right-click its list first)");
     } else if (auto* control = dynamic_cast<vcl::TControl*>(target)) {
-      control->Click();
+      QWidget& widget = Reachable(*control, line);
+      Click(widget, widget.rect().center());
     } else {
-      throw ReplayError(line, a[0] + " cannot be clicked");
+      throw ReplayError(line, name + " cannot be clicked");
     }
-  } else if (verb == "menu") {
-    auto* menu = FindAs<vcl::TPopupMenu>(a[0], line, "a popup menu");
-    vcl::TMenuItem* item = FindItem(*menu->Items(), a[1]);
-    if (item == nullptr) throw ReplayError(line, a[0] + " has no item " + a[1]);
-    CloseOpenMenus();
-    item->Click();
   } else if (verb == "show") {
     auto* control = FindAs<vcl::TControl>(a[0], line, "a control");
     auto* list = dynamic_cast<dx::TdxTreeListControl*>(control);
     if (list != nullptr && a.size() == 2) {
       dx::TdxTreeListNode* node = NodeAtPath(*list, a[1], line);
       std::string text = a[0] + " " + a[1] + ":";
-      for (int i = 0; i < list->ColumnCount(); ++i) text += " " + list->Columns(i)->Name() + "=" + node->Values(i);
+      for (int i = 0; i < list->ColumnCount(); ++i)
+        text += " " + list->Columns(i)->Name() + "=" + node->Values(i);
       messages_.Print(text);
     } else if (list != nullptr) {
       messages_.Print(a[0] + ": rows=" + std::to_string(list->AbsoluteCount()) +

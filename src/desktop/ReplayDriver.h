@@ -1,6 +1,7 @@
 #pragma once
-// Plays a replay script against the module's window through the same user actions a person's
-// clicks reach, printing host messages and "show" lines as they happen.
+// Plays a replay script against the module's window as a person's mouse and keyboard would: every
+// line becomes Qt events at the real widget and position, routed as a person's input is; host
+// messages and "show" lines are printed as they happen.
 #include <QObject>
 
 #include <functional>

@@ -8,6 +8,7 @@
 
 #include "database/support/DemoDatabase.h"
 #include "desktop/QtHostMessages.h"
+#include "desktop/RealInput.h"
 #include "platform/vcl/Menus.h"
 #include "qt/support/GridOnScreen.h"
 #include "qt/support/ModalSteps.h"
@@ -20,7 +21,6 @@ namespace {
 using qttest::CellOnScreen;
 using qttest::ModalSteps;
 using qttest::ModuleWindow;
-using qttest::RightClick;
 
 class BillPopupTest : public testing::Test {
  protected:
@@ -61,7 +61,7 @@ TEST_F(BillPopupTest, RightClickShiftF10AndTheMenuKeyOpenTheBillMenuAtTheBill) {
     std::function<void()> open;
   };
   const Way ways[] = {
-      {"right click", [&] { RightClick(view->viewport(), billRect.center()); }},
+      {"right click", [&] { RightClick(*view->viewport(), billRect.center()); }},
       {"Shift+F10", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier); }},
       {"menu key", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu); }},
   };
@@ -86,7 +86,7 @@ TEST_F(BillPopupTest, RightClickShiftF10AndTheMenuKeyOpenTheBillMenuAtTheBill) {
 
 TEST_F(BillPopupTest, ReturnChosenFromTheMenuAndConfirmedReturnsTheBill) {
   ASSERT_EQ(BillState(), "2");
-  RightClick(view->viewport(), billRect.center());
+  RightClick(*view->viewport(), billRect.center());
   QMenu* menu = OpenBillMenu();
   ASSERT_NE(menu, nullptr);
   QAction* giveBack = menu->actions().front();

@@ -2,8 +2,10 @@
 // lines are printed in order, a modal window is driven from inside its loop, failures name the line.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <sstream>
 
@@ -104,6 +106,8 @@ Played Play(const std::string& script) {
   Played played;
   driver.Start(ParseReplayScript(script), [&](int status) {
     played.status = status;
+    // A script that stopped inside a modal window leaves it open: closing it ends its loop.
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     loop.quit();
   });
   QTimer::singleShot(10000, &loop, &QEventLoop::quit);
@@ -148,12 +152,20 @@ TEST(ReplayDriver, StopsAtTheLineThatFails) {
   EXPECT_EQ(unanswered.out, "Confirm: 确定删除吗? -> no answer waiting\n");
 }
 
+TEST(ReplayDriver, AControlBehindAnOpenModalWindowIsOutOfReach) {
+  // A person's click cannot reach 单笔删除 behind the fee window; nor can the script's.
+  const Played played = Play("answer yes\nclick BtnDetail\nclick BtnDel\nclick BtnExit\n");
+  EXPECT_EQ(played.status, 3);
+  EXPECT_EQ(played.out, "ShowHint: detail closed 2\n");
+}
+
 TEST(ReplayDriver, KeyNames) {
   EXPECT_EQ(ParseKeyName("Enter", 1), std::make_pair(vcl::VK_RETURN, vcl::TShiftState()));
   EXPECT_EQ(ParseKeyName("Shift+F3", 1), std::make_pair(vcl::VK_F3, vcl::TShiftState(vcl::ssShift)));
   EXPECT_EQ(ParseKeyName("ctrl+a", 1), std::make_pair(vcl::KeyOf('A'), vcl::TShiftState(vcl::ssCtrl)));
   EXPECT_EQ(ParseKeyName("7", 1).first, vcl::KeyOf('7'));
-  for (const char* bad : {"F13", "Hyper+A", "Enterr", ""}) EXPECT_THROW(ParseKeyName(bad, 4), ReplayError) << bad;
+  for (const char* bad : {"F13", "Hyper+A", "Enterr", ""})
+    EXPECT_THROW(ParseKeyName(bad, 4), ReplayError) << bad;
 }
 
 }  // namespace

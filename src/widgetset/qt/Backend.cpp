@@ -71,7 +71,13 @@ int QtApplicationPeer::MessageBox(vcl::TForm* owner, const std::string& text, co
 int QtApplicationPeer::RunModal(vcl::TForm& form) {
   QWidget* window = Realize(form);
   if (window == nullptr) return vcl::mrCancel;
-  window->setWindowModality(Qt::ApplicationModal);
+  if (window->windowModality() != Qt::ApplicationModal) {
+    // The form is already shown (ShowModal shows it first), and Qt takes a new modality only
+    // when a window is shown: hidden and shown again, it blocks the windows behind it.
+    ModelChange change(window);
+    window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+  }
   window->show();
   BringToFront(window);
   ModalRun run;

@@ -217,49 +217,40 @@ class InputRouter : public QObject {
 
 }  // namespace
 
+namespace {
+
+// The named keys both ways; letters, digits and F1-F12 are ranges.
+constexpr std::pair<int, vcl::TKey> kNamedKeys[] = {
+    {Qt::Key_Return, vcl::VK_RETURN}, {Qt::Key_Enter, vcl::VK_RETURN},  {Qt::Key_Escape, vcl::VK_ESCAPE},
+    {Qt::Key_Tab, vcl::VK_TAB},       {Qt::Key_Backtab, vcl::VK_TAB},   {Qt::Key_Backspace, vcl::VK_BACK},
+    {Qt::Key_Space, vcl::VK_SPACE},   {Qt::Key_PageUp, vcl::VK_PRIOR},  {Qt::Key_PageDown, vcl::VK_NEXT},
+    {Qt::Key_End, vcl::VK_END},       {Qt::Key_Home, vcl::VK_HOME},     {Qt::Key_Left, vcl::VK_LEFT},
+    {Qt::Key_Up, vcl::VK_UP},         {Qt::Key_Right, vcl::VK_RIGHT},   {Qt::Key_Down, vcl::VK_DOWN},
+    {Qt::Key_Insert, vcl::VK_INSERT}, {Qt::Key_Delete, vcl::VK_DELETE}, {Qt::Key_Menu, vcl::VK_APPS},
+};
+
+}  // namespace
+
 vcl::TKey ToVirtualKey(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<vcl::TKey>('A' + (qtKey - Qt::Key_A));
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<vcl::TKey>('0' + (qtKey - Qt::Key_0));
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
     return static_cast<vcl::TKey>(vcl::VK_F1 + (qtKey - Qt::Key_F1));
-  switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return vcl::VK_RETURN;
-    case Qt::Key_Escape:
-      return vcl::VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return vcl::VK_TAB;
-    case Qt::Key_Backspace:
-      return vcl::VK_BACK;
-    case Qt::Key_Space:
-      return vcl::VK_SPACE;
-    case Qt::Key_PageUp:
-      return vcl::VK_PRIOR;
-    case Qt::Key_PageDown:
-      return vcl::VK_NEXT;
-    case Qt::Key_End:
-      return vcl::VK_END;
-    case Qt::Key_Home:
-      return vcl::VK_HOME;
-    case Qt::Key_Left:
-      return vcl::VK_LEFT;
-    case Qt::Key_Up:
-      return vcl::VK_UP;
-    case Qt::Key_Right:
-      return vcl::VK_RIGHT;
-    case Qt::Key_Down:
-      return vcl::VK_DOWN;
-    case Qt::Key_Insert:
-      return vcl::VK_INSERT;
-    case Qt::Key_Delete:
-      return vcl::VK_DELETE;
-    case Qt::Key_Menu:
-      return vcl::VK_APPS;
-    default:
-      return 0;
+  for (const auto& [qt, key] : kNamedKeys) {
+    if (qt == qtKey) return key;
   }
+  return 0;
+}
+
+Qt::Key ToQtKey(vcl::TKey key) {
+  if (vcl::IsLetterKey(key)) return static_cast<Qt::Key>(Qt::Key_A + (key - 'A'));
+  if (vcl::IsDigitKey(key)) return static_cast<Qt::Key>(Qt::Key_0 + (key - '0'));
+  if (key >= vcl::VK_F1 && key <= vcl::VK_F1 + 11)
+    return static_cast<Qt::Key>(Qt::Key_F1 + (key - vcl::VK_F1));
+  for (const auto& [qt, virtualKey] : kNamedKeys) {
+    if (virtualKey == key) return static_cast<Qt::Key>(qt);
+  }
+  return Qt::Key_unknown;
 }
 
 vcl::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers) {

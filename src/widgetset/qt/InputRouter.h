@@ -14,6 +14,8 @@ namespace qtws {
 
 /// The virtual key of a Qt key, 0 for keys the model has no code for.
 vcl::TKey ToVirtualKey(int qtKey);
+/// The Qt key of a virtual key (the first of two, Return for VK_RETURN), Qt::Key_unknown for none.
+Qt::Key ToQtKey(vcl::TKey key);
 /// Shift, Ctrl and Alt of Qt's modifiers.
 vcl::TShiftState ToShiftState(Qt::KeyboardModifiers modifiers);
 

@@ -523,6 +523,23 @@ void TreeListPeer::SyncFocus() {
   view->scrollTo(index);
 }
 
+std::pair<QTreeView*, QRect> TreeListPeer::CellOnScreen(dx::TdxTreeListNode* node, int column) const {
+  QTreeView* view = frozen_ != nullptr && !frozen_->isColumnHidden(column) ? frozen_ : main_;
+  for (dx::TdxTreeListNode* up = node->Parent(); up != nullptr; up = up->Parent())
+    view->expand(model_->IndexOf(up));
+  const QModelIndex cell = model_->IndexOf(node, column);
+  view->scrollTo(cell);
+  return {view, view->visualRect(cell)};
+}
+
+QRect TreeListPeer::CheckBoxOf(QTreeView* view, const QRect& cell) {
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = cell;
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
 void TreeListPeer::ApplyExpansion() {
   ModelChange change(main_);
   for (int i = 0; i < list_.AbsoluteCount(); ++i) {

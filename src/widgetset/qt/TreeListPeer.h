@@ -68,6 +68,11 @@ class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
   QTreeView* MainView() const { return main_; }
   /// The view of the fixed band 0, nullptr when the list has none.
   QTreeView* FrozenView() const { return frozen_; }
+  /// Where a cell is drawn: the view showing its column and the cell's rectangle in that view's
+  /// viewport, its parents expanded and the cell scrolled into sight (so that it can be clicked).
+  std::pair<QTreeView*, QRect> CellOnScreen(dx::TdxTreeListNode* node, int column) const;
+  /// The tick box inside a check cell drawn at `cell`.
+  static QRect CheckBoxOf(QTreeView* view, const QRect& cell);
   /// The footer strip (data-bound grids with a footer), nullptr otherwise.
   QWidget* Footer() const;
   /// Where the footer's texts come from (the data-bound grid's summaries).
