@@ -67,9 +67,11 @@ int RunAdminTool(const std::vector<std::string>& args, std::istream& in, std::os
   roleAdd->add_option("--name", newRole.name, "role name")->required();
   roleAdd->add_option("--rights", newRole.rights, "command rights 1-7, comma-separated")
       ->delimiter(',')
+      ->allow_extra_args(false)
       ->required();
   roleAdd->add_option("--institutions", newRole.institutions, "institution codes the role audits")
-      ->delimiter(',');
+      ->delimiter(',')
+      ->allow_extra_args(false);
 
   CLI::App* user = app.add_subcommand("user", "users: add, password, disable, enable, list");
   user->require_subcommand(1);
@@ -85,7 +87,10 @@ int RunAdminTool(const std::vector<std::string>& args, std::istream& in, std::os
   userAdd->add_option("--org", newUser.orgCode, "organisation code (default: the area code)");
   userAdd->add_option("--pinyin", newUser.pinyin, "pinyin initials for the auditor lookup");
   userAdd->add_option("--year", newUser.year, "the scheme year (default: this year)");
-  userAdd->add_option("--roles", newUser.roles, "role codes, comma-separated")->delimiter(',')->required();
+  userAdd->add_option("--roles", newUser.roles, "role codes, comma-separated")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->required();
   userAdd->add_option("--institutions", institutions, "\"all\", or institution codes, comma-separated");
   userAdd->add_flag("--password-stdin", passwordStdin, "read the password from standard input");
   CLI::App* userPassword = withDb(user->add_subcommand("password", "set a new password; asked twice"));

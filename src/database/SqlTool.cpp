@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "database/DataCtlImpl.h"
+#include "database/ToolArguments.h"
 #include "database/admin/EmptyDatabase.h"
 #include "database/demo/DemoData.h"
 #include "database/postgres/PostgresAdmin.h"
@@ -15,26 +16,25 @@ namespace db {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: quelvar-sql --db URL [-c \"T-SQL text\"]... [--autocommit]\n"
-    "       quelvar-sql --create-demo PATH|URL [--scale N] [--seed S]\n"
-    "       quelvar-sql --create-empty URL\n"
-    "URL is sqlite:PATH, postgresql://USER@HOST[:PORT]/DATABASE or postgresql:KEY=VALUE... (libpq's forms;\n"
-    "the password comes from the PostgreSQL password file or a prompt, never from the URL).\n"
-    "A database created on a server is created there when missing.\n"
-    "Without -c the texts are read from standard input, one per line.\n"
-    "All texts of one run form one transaction unless --autocommit is given.\n";
-
 /// A value as one tab-separated field: backslash, tab and line breaks escaped.
 std::string Field(const vcl::Variant& value) {
   std::string out;
   for (char c : value.Text()) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -52,8 +52,9 @@ void PrintPacket(const vcl::DataPacket& packet, std::ostream& out) {
 /// Runs one text through the DataCtl operation its statements call for.
 void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
   auto statements = tsql::ParseBatch(text);
-  const bool anyQuery = std::any_of(statements.begin(), statements.end(),
-                                    [](const tsql::StmtPtr& s) { return s->kind == tsql::StmtKind::kSelect; });
+  const bool anyQuery = std::any_of(statements.begin(), statements.end(), [](const tsql::StmtPtr& s) {
+    return s->kind == tsql::StmtKind::kSelect;
+  });
   if (statements.size() > 1 && anyQuery) {
     // Each statement on its own, so that every query prints its rows, in order.
     for (std::size_t i = 0; i < statements.size(); ++i) {
@@ -80,7 +81,8 @@ void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
     if (a.output) outputName = a.name;
   }
   const auto value = data.ExecProc(text);
-  if (!outputName.empty()) out << outputName << "\n" << (value ? vcl::FloatToStr(*value) : std::string()) << "\n";
+  if (!outputName.empty())
+    out << outputName << "\n" << (value ? vcl::FloatToStr(*value) : std::string()) << "\n";
 }
 
 }  // namespace
@@ -88,44 +90,39 @@ void RunText(EngineDataCtl& data, std::string text, std::ostream& out) {
 int RunSqlTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   std::string url, demoPath;
   std::vector<std::string> texts;
-  bool autocommit = false, haveTexts = false, empty = false;
+  bool autocommit = false, empty = false;
   int scale = 1;
   std::uint64_t seed = DemoOptions{}.seed;
-  try {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> const std::string& {
-        if (i + 1 >= args.size()) throw vcl::Exception(a + " needs a value");
-        return args[++i];
-      };
-      if (a == "--db") {
-        url = value();
-      } else if (a == "-c") {
-        texts.push_back(value());
-        haveTexts = true;
-      } else if (a == "--autocommit") {
-        autocommit = true;
-      } else if (a == "--create-demo") {
-        demoPath = value();
-      } else if (a == "--create-empty") {
-        demoPath = value();
-        empty = true;
-      } else if (a == "--scale") {
-        scale = static_cast<int>(vcl::StrToInt(value()));
-      } else if (a == "--seed") {
-        seed = static_cast<std::uint64_t>(vcl::StrToInt(value()));
-      } else if (a == "--help" || a == "-h") {
-        out << kUsage;
-        return 0;
-      } else {
-        throw vcl::Exception("unknown argument " + a);
-      }
-    }
-    if (url.empty() && demoPath.empty()) throw vcl::Exception("--db URL or --create-demo/--create-empty is required");
-  } catch (const std::exception& e) {
-    err << "quelvar-sql: " << e.what() << "\n" << kUsage;
-    return 2;
+  CLI::App app{"", "quelvar-sql"};
+  SetCommonRules(
+      app,
+      "Runs T-SQL texts through the desktop's DataCtl, or writes a demo or empty database.\n"
+      "URL is sqlite:PATH, postgresql://USER@HOST[:PORT]/DATABASE or postgresql:KEY=VALUE... (libpq's "
+      "forms;\n"
+      "the password comes from the PostgreSQL password file or a prompt, never from the URL).\n"
+      "A database created on a server is created there when missing.\n"
+      "Without -c the texts are read from standard input, one per line. All texts of one run form one\n"
+      "transaction unless --autocommit is given.");
+  auto* db = app.add_option("--db", url, "the database, sqlite:PATH");
+  app.add_option("-c", texts, "a T-SQL text to run (repeatable)")->allow_extra_args(false)->needs(db);
+  app.add_flag("--autocommit", autocommit, "commit each text by itself")->needs(db);
+  auto* demo = app.add_option("--create-demo", demoPath, "write a demo database (a new file PATH, or URL)")
+                   ->excludes(db);
+  app.add_option("--create-empty", demoPath, "write the schema's empty tables into a new database (URL)")
+      ->excludes(db)
+      ->excludes(demo)
+      ->each([&empty](const std::string&) { empty = true; });
+  app.add_option("--scale", scale, "size of the demo database (default 1)")
+      ->check(CLI::PositiveNumber)
+      ->needs(demo);
+  app.add_option("--seed", seed, "seed of the demo data")->needs(demo);
+  if (const auto stop = ParseArguments(app, args, out, err)) return *stop;
+  if (url.empty() && demoPath.empty()) {
+    err << "quelvar-sql: --db URL, --create-demo or --create-empty is required\nRun quelvar-sql --help for "
+           "the usage.\n";
+    return kExitUsage;
   }
+  const bool haveTexts = !texts.empty();
 
   if (!demoPath.empty()) {
     try {

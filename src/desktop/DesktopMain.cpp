@@ -49,6 +49,18 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitRefused = 3;
 
+std::string noDisplayAdvice;
+
+// Qt's start raises a fatal message when the platform (the X display) cannot be opened.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::cerr << message.toStdString() << "\n";
+  if (type != QtFatalMsg) return;
+  const char* display = std::getenv("DISPLAY");
+  std::cerr << "quelvar-desktop: the display " << (display ? display : "") << " cannot be opened.\n"
+            << noDisplayAdvice << std::flush;
+  std::_Exit(kExitUsage);
+}
+
 bool HasDisplay() {
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
@@ -139,15 +151,9 @@ void WhenDrawn(QWidget& window, std::function<void()> done) {
 
 int DesktopMain(int argc, char** argv) {
   Options options;
-  try {
-    options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const vcl::Exception& error) {
-    std::cerr << "quelvar-desktop: " << error.what() << "\n" << UsageText();
-    return kExitUsage;
-  }
-  if (options.help) {
-    std::cout << UsageText();
-    return 0;
+  if (const auto stop =
+          ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, std::cout, std::cerr)) {
+    return *stop;
   }
   const bool headless = !options.screenshot.empty() || !options.replay.empty();
   if (!HasDisplay()) {
@@ -173,7 +179,11 @@ int DesktopMain(int argc, char** argv) {
     script = text.str();
   }
 
+  // A display that is named but cannot be opened ends the program here, not in an abort.
+  noDisplayAdvice = NoDisplayAdvice(ProgramFile(argv[0]));
+  qInstallMessageHandler(NoDisplayHandler);
   QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
   // One style everywhere, so that system colours and pictures are the same on every machine.
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   if (!qtws::InstallChineseFonts()) {
@@ -225,13 +235,14 @@ int DesktopMain(int argc, char** argv) {
     }
     const LoginOutcome outcome = RunLogin(users, *source);
     if (!outcome.user) {
-      std::cerr << "quelvar-desktop: "
-                << (outcome.cancelled && outcome.failures == 0 ? "login cancelled" : kLoginRefused) << "\n";
+      const auto why = LoginEndText(outcome);
+      std::cerr << "quelvar-desktop: " << why.value_or("login cancelled") << "\n";
+      if (why && gui) QtHostMessages().Alert(*why);
       return kExitRefused;
     }
     user = outcome.user;
   } catch (const std::exception& error) {
-    Fail(std::string("login failed: ") + error.what(), gui);
+    Fail(std::string("登录失败: ") + error.what(), gui);
     return kExitFailed;
   }
 
@@ -276,7 +287,7 @@ int DesktopMain(int argc, char** argv) {
     module = std::make_unique<ModuleHost>(ModuleLibraryBeside(exeDir));
     info = module->Info();
   } catch (const std::exception& error) {
-    Fail(error.what(), gui);
+    Fail(std::string("无法加载审核模块: ") + error.what(), gui);
     return kExitFailed;
   }
 
@@ -287,7 +298,7 @@ int DesktopMain(int argc, char** argv) {
       window->Show();
       return window;
     } catch (const std::exception& error) {
-      Fail(error.what(), gui);
+      Fail(std::string("无法打开审核窗口: ") + error.what(), gui);
       return nullptr;
     }
   };

@@ -31,4 +31,9 @@ LoginOutcome RunLogin(UserDirectory& users, CredentialSource& source, int attemp
   return outcome;
 }
 
+std::optional<std::string> LoginEndText(const LoginOutcome& outcome) {
+  if (outcome.user || (outcome.cancelled && outcome.failures == 0)) return std::nullopt;
+  return std::string(kLoginRefused) + "，已试 " + std::to_string(outcome.failures) + " 次。程序退出。";
+}
+
 }  // namespace desktop

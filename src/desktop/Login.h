@@ -50,4 +50,8 @@ struct LoginOutcome {
 /// Asks until a try succeeds, the person gives up, or kLoginAttempts tries were refused.
 LoginOutcome RunLogin(UserDirectory& users, CredentialSource& source, int attempts = kLoginAttempts);
 
+/// Why the program ends after a login that logged nobody in, for the person who tried: the refusal
+/// and the number of tries; nullopt when they cancelled before any try was refused.
+std::optional<std::string> LoginEndText(const LoginOutcome& outcome);
+
 }  // namespace desktop

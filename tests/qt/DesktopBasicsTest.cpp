@@ -1,8 +1,10 @@
 // Command line, data directory and module-information text of the desktop program.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 
 #include "desktop/CommandLine.h"
 #include "desktop/DataDirectory.h"
@@ -13,24 +15,52 @@
 namespace desktop {
 namespace {
 
-TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
-  const Options options = ParseCommandLine({"--db", "sqlite:/tmp/a.db", "--user=001", "--screenshot", "s.png",
-                                            "--demo-scale=3", "--replay", "r.txt"});
-  EXPECT_EQ(options.dbUrl, "sqlite:/tmp/a.db");
-  EXPECT_EQ(options.user, "001");
-  EXPECT_EQ(options.screenshot, "s.png");
-  EXPECT_EQ(options.demoScale, 3);
-  EXPECT_EQ(options.replay, "r.txt");
-  EXPECT_FALSE(options.help);
-  EXPECT_EQ(ParseCommandLine({}).demoScale, 1);
+using ::testing::HasSubstr;
+
+// The status ParseCommandLine stops with (-1: go on), and what it printed.
+struct Parsed {
+  Options options;
+  int stop = -1;
+  std::string out, err;
+};
+Parsed Parse(const std::vector<std::string>& args) {
+  Parsed p;
+  std::ostringstream out, err;
+  p.stop = ParseCommandLine(args, p.options, out, err).value_or(-1);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
 }
 
-TEST(CommandLine, RefusesBadArguments) {
+TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+  const Parsed p = Parse({"--db", "sqlite:/tmp/a.db", "--user=001", "--screenshot", "s.png", "--demo-scale=3",
+                          "--replay", "r.txt"});
+  ASSERT_EQ(p.stop, -1) << p.err;
+  EXPECT_EQ(p.options.dbUrl, "sqlite:/tmp/a.db");
+  EXPECT_EQ(p.options.user, "001");
+  EXPECT_EQ(p.options.screenshot, "s.png");
+  EXPECT_EQ(p.options.demoScale, 3);
+  EXPECT_EQ(p.options.replay, "r.txt");
+  EXPECT_EQ(Parse({}).options.demoScale, 1);
+}
+
+TEST(CommandLine, RefusesBadArgumentsWithStatusTwo) {
   const std::vector<std::vector<std::string>> bad = {
       {"--dbx", "a"}, {"--db"}, {"--user="}, {"--demo-scale", "0"}, {"--demo-scale", "2x"}, {"stray"}};
   for (const auto& args : bad) {
-    EXPECT_THROW(ParseCommandLine(args), vcl::Exception) << args[0];
+    const Parsed p = Parse(args);
+    EXPECT_EQ(p.stop, 2) << args[0];
+    EXPECT_THAT(p.err, HasSubstr("quelvar-desktop --help")) << args[0];
   }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndStop) {
+  Parsed p = Parse({"--help"});
+  EXPECT_EQ(p.stop, 0);
+  EXPECT_THAT(p.out, HasSubstr("--demo-scale"));
+  p = Parse({"--version"});
+  EXPECT_EQ(p.stop, 0);
+  EXPECT_EQ(p.out, "quelvar-desktop " QUELVAR_VERSION "\n");
 }
 
 // Unsets a variable for the scope, and puts it back.

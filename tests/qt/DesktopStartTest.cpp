@@ -53,4 +53,19 @@ TEST(DesktopStart, OpensOnlyAnExistingSchemeDatabase) {
   EXPECT_THAT(run.err, HasSubstr("这不是审核数据库"));
 }
 
+TEST(DesktopStart, ADisplayThatCannotBeOpenedEndsWithStatusTwoAndAdvice) {
+  QTemporaryDir dir;
+  // A display number no X server here answers (no socket of that name).
+  int number = 900;
+  while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number))) ++number;
+  const auto run = RunProgram(desktoptest::BuiltDesktop(), {"--user", "001"},
+                              {{"DISPLAY", QString(":%1").arg(number)},
+                               {"QT_QPA_PLATFORM", ""},
+                               {"WAYLAND_DISPLAY", ""},
+                               {"XDG_DATA_HOME", dir.path()}});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("cannot be opened"));
+  EXPECT_THAT(run.err, HasSubstr("xvfb-run -a "));
+}
+
 }  // namespace
