@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "database/DatabaseError.h"
+#include "database/postgres/PostgresAdmin.h"
 #include "database/sqlite/NewDatabaseFile.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "platform/win32/OwnerFiles.h"
@@ -31,7 +32,7 @@ void DumpPostgres(const std::string& url, const std::string& file) {
   const std::string part = win32::CreateUniqueOwnerOnlyFile(file + ".part-");
   try {
     const int status = win32::RunProgram(
-        {"pg_dump", "--format=custom", "--no-password", "--file=" + part, "--dbname=" + url});
+        {"pg_dump", "--format=custom", "--no-password", "--file=" + part, "--dbname=" + PostgresConninfo(url)});
     if (status != 0) throw EngineError("pg_dump failed with status " + std::to_string(status));
     if (!win32::RenameNoReplace(part, file)) throw EngineError("the backup file exists already: " + file);
   } catch (...) {
