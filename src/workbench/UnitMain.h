@@ -18,6 +18,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "workbench/BillGroupIndex.h"
+#include "workbench/TickedSums.h"
 
 /// The audit workbench; the module creates it owned by the application object. Controls are public
 /// members named as the window's form names them; all are owned by the window.
@@ -314,4 +315,5 @@ class TFrmMzCheck : public vcl::TForm {
 
   std::unordered_map<const dx::TdxTreeList*, BillGroupIndex> billGroups_;  // column-0 texts of each bill list
   bool uploadsLocked_ = false;  // set by the show step when the connection style has no upload
+  workbench::TickedSums ticksOne_, ticksTwo_;  // the totals of the two claim lists (CalcTotal)
 };

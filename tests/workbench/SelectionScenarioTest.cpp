@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/SysUtils.h"
 #include "workbench/support/Workbench.h"
 
 namespace {
@@ -137,6 +142,42 @@ TEST_F(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShow
   EXPECT_EQ(stored.size(), 3u);
   EXPECT_EQ(bench.demo.Query("select CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
             bench.demo.Query("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"));
+}
+
+TEST_F(FirstLevel, TotalsAfterEveryChangeAreWhatAWalkOverTheRowsAddsUp) {
+  // The walk the totals must match: ticked rows in list order, their texts read now.
+  auto walked = [&] {
+    int count = 0;
+    double sum = 0;
+    for (dx::TdxTreeListNode* row = list().TopNode(); row != nullptr; row = row->GetNextSibling()) {
+      if (Cell(list(), row, "Choice") != "Y") continue;
+      ++count;
+      sum += vcl::StrToFloatDef(vcl::Trim(Cell(list(), row, "CheckOneFee")), 0);
+    }
+    return std::to_string(count) + " " + vcl::FloatToStr(sum);
+  };
+  auto shown = [&] { return w().EdtCount->Text() + " " + w().EdtCheckOne->Text(); };
+  const std::vector<std::function<void()>> steps = {
+      [&] { Toggle(fresh); },
+      [&] { list().UserEdit(rows[kept20], Column("CheckOneFee"), "0.1"); },
+      [&] { list().UserEdit(rows[fresh], Column("CheckOneFee"), "0.2"); },
+      [&] { Toggle(small); },
+      [&] { list().UserSortBy(Column("CheckOneFee")); },  // the same rows in another order
+      [&] { Toggle(audited20); },
+      [&] { list().UserEdit(rows[small], Column("CheckOneFee"), "7.35"); },
+      [&] { bench.window->dxBarButton1->Click(); },
+      [&] { Toggle(small); },
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    EXPECT_EQ(shown(), walked()) << "after step " << i;
+  }
+  // A reload builds new rows: nothing of the old rows' amounts may survive in the totals.
+  dx::TdxTreeList& bills = *bench.window->TLstXzqh;
+  dx::TdxTreeListNode* bill = wbtest::BillNode(bills, "1001", "1");
+  bills.UserFocus(bill->Parent());
+  bills.UserFocus(bill);
+  EXPECT_EQ(shown(), walked());
 }
 
 TEST_F(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {

@@ -1,6 +1,7 @@
 #include "platform/dx/TreeList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -17,7 +18,15 @@ TdxTreeListPeer::~TdxTreeListPeer() = default;
 // ---------------------------------------------------------------------------------------------
 // TdxTreeListNode
 
-TdxTreeListNode::TdxTreeListNode(TdxTreeListControl* list, TdxTreeListNode* parent) : list_(list), parent_(parent) {}
+namespace {
+std::uint64_t NextRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
+TdxTreeListNode::TdxTreeListNode(TdxTreeListControl* list, TdxTreeListNode* parent)
+    : list_(list), parent_(parent), revision_(NextRevision()) {}
 TdxTreeListNode::~TdxTreeListNode() = default;
 
 const std::string& TdxTreeListNode::Values(int index) const {
@@ -34,6 +43,7 @@ void TdxTreeListNode::SetValues(int index, const std::string& text) {
   }
   if (values_[i] == text) return;
   values_[i] = text;
+  revision_ = NextRevision();
   list_->NodeValueChanged(this, index);
 }
 
@@ -342,7 +352,10 @@ void TdxTreeListControl::DetachColumn(TdxTreeListColumn* column) {
   // Values are held by column position: the removed column's values go with it.
   BuildOrder();
   for (TdxTreeListNode* node : order_) {
-    if (index >= 0 && index < node->ValueCount()) node->values_.erase(node->values_.begin() + index);
+    if (index >= 0 && index < node->ValueCount()) {
+      node->values_.erase(node->values_.begin() + index);
+      node->revision_ = NextRevision();
+    }
   }
   if (focusedColumn_ == index) {
     focusedColumn_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The grid pack's tree list: nodes with one text value per column, bands, column kinds, focus,
 // sorting, cell styles and user actions (map of the model: platform/vcl/Classes.h).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class TdxTreeListNode {
   const std::string& Strings(int index) const { return Values(index); }
   void SetStrings(int index, const std::string& text) { SetValues(index, text); }
   int ValueCount() const { return static_cast<int>(values_.size()); }
+  /// Moves on with every change of the node's values, to a number no node had before: what a reader
+  /// derived from the values holds as long as node and revision are the same.
+  std::uint64_t Revision() const { return revision_; }
 
   /// Appends a child node.
   TdxTreeListNode* AddChild();
@@ -82,6 +86,7 @@ class TdxTreeListNode {
   int index_ = 0;
   mutable int absoluteIndex_ = -1;
   std::vector<std::string> values_;
+  std::uint64_t revision_;
   std::vector<std::unique_ptr<TdxTreeListNode>> children_;
   bool expanded_ = false;
   bool selected_ = false;

@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <optional>
 
 #include "widgetset/qt/Colors.h"
 #include "widgetset/qt/WidgetPeer.h"
@@ -85,37 +86,52 @@ QModelIndex TreeListModel::IndexOf(dx::TdxTreeListNode* node, int column) const 
 }
 
 QVariant TreeListModel::data(const QModelIndex& index, int role) const {
+  std::optional<dx::TdxCellStyle> style;
+  return CellData(index, role, style);
+}
+
+void TreeListModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+  // A delegate asks for every role of a cell at once: the drawing handlers run once for all of them.
+  std::optional<dx::TdxCellStyle> style;
+  for (QModelRoleData& roleData : roleDataSpan) roleData.setData(CellData(index, roleData.role(), style));
+}
+
+QVariant TreeListModel::CellData(const QModelIndex& index, int role, std::optional<dx::TdxCellStyle>& style) const {
   dx::TdxTreeListNode* node = NodeAt(index);
   if (node == nullptr) return {};
   dx::TdxTreeListColumn* column = list_.Columns(index.column());
   const bool isCheck = column->Kind() == dx::TdxColumnKind::ckCheck;
+  auto drawn = [&]() -> const dx::TdxCellStyle& {
+    if (!style) style = list_.CellStyle(node, column);
+    return *style;
+  };
   switch (role) {
-    case Qt::DisplayRole:
-      return isCheck ? QVariant() : QVariant(QString::fromStdString(list_.CellStyle(node, column).text));
-    case Qt::EditRole:
-      return QString::fromStdString(node->Values(index.column()));
+    case Qt::DisplayRole: return isCheck ? QVariant() : QVariant(QString::fromStdString(drawn().text));
+    case Qt::EditRole: return QString::fromStdString(node->Values(index.column()));
     case Qt::CheckStateRole:
       if (!isCheck) return {};
       return static_cast<const dx::TdxTreeListCheckColumn*>(column)->IsChecked(node->Values(index.column()))
                  ? Qt::Checked
                  : Qt::Unchecked;
     case Qt::BackgroundRole: {
-      const QColor color = ToQColor(list_.CellStyle(node, column).color, QApplication::palette());
+      const QColor color = ToQColor(drawn().color, QApplication::palette());
       return color.isValid() ? QVariant(color) : QVariant();
     }
     case Qt::ForegroundRole: {
-      const QColor color = ToQColor(list_.CellStyle(node, column).fontColor, QApplication::palette());
+      const QColor color = ToQColor(drawn().fontColor, QApplication::palette());
       return color.isValid() ? QVariant(color) : QVariant();
     }
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(ToQtAlignment(list_.CellStyle(node, column).alignment));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(ToQtAlignment(drawn().alignment));
     case Qt::DecorationRole: {
       if (index.column() != 0 || list_.Images() == nullptr) return {};
       const int image =
           node->Focused() && node->SelectedIndex() >= 0 ? node->SelectedIndex() : node->ImageIndex();
       if (image < 0) return {};
-      // The image list names its pictures; an institution is a folder, everything else a page.
-      return QApplication::style()->standardIcon(image == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+      // The image list names its pictures; an institution is a folder, everything else a page. The
+      // style reads its icons from files: once per model, not once per painted cell.
+      QIcon& icon = image == 0 ? folderIcon_ : pageIcon_;
+      if (icon.isNull()) icon = QApplication::style()->standardIcon(image == 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+      return icon;
     }
     default:
       return {};

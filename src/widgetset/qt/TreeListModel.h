@@ -4,7 +4,9 @@
 // CellStyle, so the drawing handlers decide; check columns through Qt::CheckStateRole; edits go
 // through UserEdit and UserToggle.
 #include <QAbstractItemModel>
+#include <QIcon>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,7 @@ class TreeListModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -44,6 +47,8 @@ class TreeListModel : public QAbstractItemModel {
 
  private:
   using Children = std::vector<dx::TdxTreeListNode*>;
+  /// One role of a cell; the cell's style is drawn once, into `style`, for all roles that need it.
+  QVariant CellData(const QModelIndex& index, int role, std::optional<dx::TdxCellStyle>& style) const;
   const Children& ChildrenOf(const dx::TdxTreeListNode* node) const;
   void Mirror(dx::TdxTreeListNode* node);
   void Forget(dx::TdxTreeListNode* node);
@@ -56,6 +61,7 @@ class TreeListModel : public QAbstractItemModel {
   std::unordered_map<const dx::TdxTreeListNode*, Children> children_;
   std::unordered_map<const dx::TdxTreeListNode*, dx::TdxTreeListNode*> parents_;
   int columns_ = 0;
+  mutable QIcon folderIcon_, pageIcon_;
 };
 
 }  // namespace qtws

@@ -36,8 +36,12 @@ CellDelegate::CellDelegate(dx::TdxTreeListControl& list, QObject* parent)
 int CellDelegate::RowHeight() const {
   // One height for every row of every view of the list, whatever the text: otherwise rows
   // with Chinese text (taller glyphs in the fallback face) drift apart between the two views.
-  const QFontMetrics metrics(ToQFont(list_.Font()));
-  return metrics.height() + 6;
+  // Measured again only when the list's font changes: views ask for it for every cell they lay out.
+  if (!measuredFont_ || !(*measuredFont_ == list_.Font())) {
+    measuredFont_ = list_.Font();
+    rowHeight_ = QFontMetrics(ToQFont(*measuredFont_)).height() + 6;
+  }
+  return rowHeight_;
 }
 
 QSize CellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -161,6 +165,25 @@ class ListView : public QTreeView {
     row.palette.setColor(QPalette::Highlight, background.isValid() ? background.value<QColor>()
                                                                    : option.palette.color(QPalette::Base));
     QTreeView::drawRow(painter, row, index);
+  }
+
+  // A change within one row of a flat list repaints that row only: the base repaints the whole
+  // viewport for any range wider than one cell, and a focus move changes two rows of dozens shown.
+  // Row 0 (the base measures the default row height from it), rows with children, and changes
+  // while an editor is open take the base's way.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+    if (topLeft.row() != bottomRight.row() || topLeft.parent() != bottomRight.parent() || topLeft.row() == 0 ||
+        state() == EditingState || model()->hasChildren(topLeft.siblingAtColumn(0))) {
+      QTreeView::dataChanged(topLeft, bottomRight, roles);
+      return;
+    }
+    for (int visual = 0; visual < header()->count(); ++visual) {
+      const int logical = header()->logicalIndex(visual);
+      if (header()->isSectionHidden(logical)) continue;
+      const QRect cell = visualRect(topLeft.siblingAtColumn(logical));
+      if (cell.isValid()) viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
+      return;
+    }
   }
 };
 
@@ -445,7 +468,8 @@ void TreeListPeer::ColumnsChanged() {
 void TreeListPeer::NodeAdded(dx::TdxTreeListNode* node) {
   ModelChange change(main_);
   model_->NodeAdded(node);
-  ApplyExpansion();
+  // A new node has no children yet; its parent may have its first now.
+  if (node->Parent() != nullptr) ApplyExpansion(node->Parent());
 }
 
 void TreeListPeer::NodeRemoving(dx::TdxTreeListNode* node) {
@@ -473,7 +497,7 @@ void TreeListPeer::NodeValueChanged(dx::TdxTreeListNode* node, int index) {
 
 void TreeListPeer::NodeChanged(dx::TdxTreeListNode* node) {
   model_->NodeChanged(node);
-  ApplyExpansion();
+  ApplyExpansion(node);  // only this node's expansion can have changed
 }
 
 void TreeListPeer::FocusChanged(dx::TdxTreeListNode* node, int) {
@@ -542,14 +566,19 @@ QRect TreeListPeer::CheckBoxOf(QTreeView* view, const QRect& cell) {
 
 void TreeListPeer::ApplyExpansion() {
   ModelChange change(main_);
-  for (int i = 0; i < list_.AbsoluteCount(); ++i) {
-    dx::TdxTreeListNode* node = list_.AbsoluteItems(i);
-    if (!node->HasChildren()) continue;
-    const QModelIndex index = model_->IndexOf(node);
-    for (QTreeView* view : {frozen_, main_}) {
-      if (view != nullptr && view->isExpanded(index) != node->Expanded())
-        view->setExpanded(index, node->Expanded());
-    }
+  for (int i = 0; i < list_.AbsoluteCount(); ++i) ExpandAsTheNode(list_.AbsoluteItems(i));
+}
+
+void TreeListPeer::ApplyExpansion(dx::TdxTreeListNode* node) {
+  ModelChange change(main_);
+  ExpandAsTheNode(node);
+}
+
+void TreeListPeer::ExpandAsTheNode(dx::TdxTreeListNode* node) {
+  if (!node->HasChildren()) return;
+  const QModelIndex index = model_->IndexOf(node);
+  for (QTreeView* view : {frozen_, main_}) {
+    if (view != nullptr && view->isExpanded(index) != node->Expanded()) view->setExpanded(index, node->Expanded());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dx/TreeList.h"
@@ -41,6 +42,8 @@ class CellDelegate : public QStyledItemDelegate {
   /// The list's focused node and column, while the keyboard focus is in the list.
   bool IsFocusedCell(const QModelIndex& index) const;
   dx::TdxTreeListControl& list_;
+  mutable std::optional<vcl::TFont> measuredFont_;
+  mutable int rowHeight_ = 0;
 };
 
 class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
@@ -88,6 +91,8 @@ class TreeListPeer : public WidgetPeer<dx::TdxTreeListPeer> {
   void ApplyColumns();
   void SyncFocus();
   void ApplyExpansion();
+  void ApplyExpansion(dx::TdxTreeListNode* node);
+  void ExpandAsTheNode(dx::TdxTreeListNode* node);
   void UpdateFooter();
   void PlaceFooterCells();
   bool Frozen() const;
