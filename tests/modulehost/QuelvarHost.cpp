@@ -134,22 +134,22 @@ class ForeignFailingFuncStorage : public hosttest::RecordingFuncStorage {
 };
 
 /// An error that leaves the window's creation step comes back as a non-zero status; the half-made
-/// window is gone and the host's cells are untouched.
+/// window is gone and the host's window cell stays empty.
 void CheckFailingCreation(const Exports& exports, hosttest::RecordingHost& host) {
   vcl::TApplication* application = vcl::Application();
   struct Fault {
     const char* what;
-    void (*arrange)(hosttest::RecordingHost&);
+    void (*arrange)();
   };
   const Fault faults[] = {
       {"a host call raises a foreign error",
-       [](hosttest::RecordingHost&) {
+       [] {
          ole::RegisterProgId(host::kFuncStorageProgId, [] {
            return std::make_shared<ForeignFailingFuncStorage>(std::make_shared<hosttest::HostLog>());
          });
        }},
       {"the host's error report raises on a connStyle that is no number",
-       [](hosttest::RecordingHost&) {
+       [] {
          WriteSetupIni("two");
          vcl::Application()->OnException = [](vcl::TObject*, const std::exception& error) {
            throw std::runtime_error(std::string("reported: ") + error.what());
@@ -158,7 +158,7 @@ void CheckFailingCreation(const Exports& exports, hosttest::RecordingHost& host)
   };
   for (const Fault& fault : faults) {
     const std::string with = std::string(" (") + fault.what + ")";
-    fault.arrange(host);
+    fault.arrange();
     const int owned = application->ComponentCount();
     vcl::TForm* window = nullptr;
     std::int32_t result = -5;
