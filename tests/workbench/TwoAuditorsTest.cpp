@@ -17,6 +17,7 @@
 #include "workbench/ModuleParams.h"
 #include "workbench/UnitMain.h"
 #include "workbench/support/Books.h"
+#include "workbench/support/Desk.h"
 #include "workbench/support/Workbench.h"
 
 namespace {
@@ -24,140 +25,73 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using wbtest::FileQuery;
 
-/// One auditor's desktop on the shared database file. The module keeps one set of host objects, as
-/// one process does; Use() makes this desktop's the module's before it acts.
-class Desk {
+/// A shared demo database on the engine and two desktops on it, A of user 001 and B of user 003
+/// (the demo's second-level auditor, given every right and institution here so that both can do
+/// everything).
+class Office {
  public:
-  Desk(const std::string& path, const std::string& user) : data_(db::OpenDataCtl("sqlite:" + path)) {
-    const auto login = db::ReadLoginContext(*data_, user);
-    if (!login) throw std::runtime_error("no demo user " + user);
-    for (const auto& [key, value] : {std::pair<const char*, std::string>{"AreaCode", login->areaCode},
-                                     {"AreaName", login->areaName},
-                                     {"OrgCode", login->orgCode},
-                                     {"Year", login->year},
-                                     {"RightCode", login->rightCode},
-                                     {"isCheckAll", login->isCheckAll},
-                                     {"MzTcFlag", login->mzTcFlag},
-                                     {"Color-5", "15793151"}}) {
-      host.Param(key, value);
-    }
-    host.funcs->rights = login->rights;
-    host.funcs->userid = login->userCode;
-    host.funcs->username = login->userName;
-    ole::RegisterProgId(host::kDataCtlProgId, [d = data_] { return d; });
-    window = wbtest::CreateWorkbench();
-    window->Show();
-    Save();
-  }
-
-  TFrmMzCheck& Use() {
-    TModuleParams& p = ModuleParams();
-    p.FuncStorage = host.funcs;
-    p.DataCtl = data_;
-    p.CodeSearch = host.search;
-    p.AreaCode = saved_.AreaCode, p.AreaName = saved_.AreaName, p.OrgCode = saved_.OrgCode;
-    p.Year = saved_.Year, p.RightCode = saved_.RightCode, p.isCheckAll = saved_.isCheckAll;
-    p.MzTcFlag = saved_.MzTcFlag, p.ConnStyle = saved_.ConnStyle, p.UserId = saved_.UserId;
-    p.UserName = saved_.UserName, p.OrgFilter = saved_.OrgFilter;
-    return *window;
-  }
-
-  /// The auditor chooses a bill on page 1 or 2 (its claims load).
-  void Choose(int page, const std::string& code, const std::string& no) {
-    TFrmMzCheck& w = Use();
-    dx::TdxTreeList* bills = page == 1 ? w.TLstXzqh : w.DTLYljg;
-    w.PageControl1->UserSelect(page - 1);
-    dx::TdxTreeListNode* bill = wbtest::BillNode(*bills, code, no);
-    if (bill == nullptr) throw std::runtime_error("bill " + code + "/" + no + " is not listed");
-    bills->UserFocus(bill);
-  }
-  dx::TdxTreeList& Claims(int page) { return page == 1 ? *window->DTLCheckOne : *window->DTLCheckTwo; }
-  void Focus(int page, const std::string& diagNo) {
-    Claims(page).UserFocus(wbtest::ClaimRow(Claims(page), diagNo));
-  }
-  void Tick(int page, const std::string& diagNo) {
-    dx::TdxTreeList& list = Claims(page);
-    list.UserToggle(wbtest::ClaimRow(list, diagNo), wbtest::Column(list, "Choice"));
-  }
-  void Type(int page, const std::string& diagNo, const std::string& field, const std::string& text) {
-    dx::TdxTreeList& list = Claims(page);
-    list.UserEdit(wbtest::ClaimRow(list, diagNo), wbtest::Column(list, field), text);
-  }
-  /// Messages shown since the last call.
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& call : host.log.Calls()) {
-      if (call.operation == "Alert" || call.operation == "ShowHint") out.push_back(call.args.front());
-    }
-    host.log.Clear();
-    return out;
-  }
-
-  hosttest::RecordingHost host;
-  std::unique_ptr<TFrmMzCheck> window;
-
- private:
-  void Save() {
-    const TModuleParams& p = ModuleParams();
-    saved_.AreaCode = p.AreaCode, saved_.AreaName = p.AreaName, saved_.OrgCode = p.OrgCode,
-    saved_.Year = p.Year;
-    saved_.RightCode = p.RightCode, saved_.isCheckAll = p.isCheckAll, saved_.MzTcFlag = p.MzTcFlag;
-    saved_.ConnStyle = p.ConnStyle, saved_.UserId = p.UserId, saved_.UserName = p.UserName;
-    saved_.OrgFilter = p.OrgFilter;
-  }
-  struct {
-    std::string AreaCode, AreaName, OrgCode, Year, RightCode, isCheckAll, MzTcFlag, UserId, UserName,
-        OrgFilter;
-    int ConnStyle = 0;
-  } saved_;
-  std::shared_ptr<db::EngineDataCtl> data_;
-};
-
-/// A shared demo database and two desktops on it, A of user 001 and B of user 003 (the demo's
-/// second-level auditor, given every right and institution here so that both can do everything).
-class TwoAuditors : public ::testing::Test {
- protected:
-  TwoAuditors() {
-    auto setup = db::OpenDataCtl("sqlite:" + path);
+  explicit Office(dbtest::Engine engine) : database(engine) {
+    auto setup = db::OpenDataCtl(url);
     std::string sql = "update P_user set isCheckAll='1' where UserCode='003'";
     setup->ExecSql(sql);
     sql = "insert into r_userrights (UserCode,RoleCode) values ('003','01')";
     setup->ExecSql(sql);
     setup.reset();
-    a = std::make_unique<Desk>(path, "001");
-    b = std::make_unique<Desk>(path, "003");
-    before = wbtest::Books::Read(path);
+    a = std::make_unique<wbtest::Desk>(url, "001");
+    b = std::make_unique<wbtest::Desk>(url, "003");
+    before = wbtest::Books::Read(url);
   }
-  ~TwoAuditors() override {
+  ~Office() {
     b.reset();
     a.reset();
     ModuleParams().Release();
   }
   std::string One(const std::string& sql) {
-    const auto rows = FileQuery(path, sql);
+    const auto rows = wbtest::Rows(url, sql);
     return rows.empty() ? "<none>" : rows[0][0];
   }
+  /// DiagNos of a bill's claims that pass the test, ascending.
   std::vector<std::string> Open(const std::string& code, const std::string& no, const std::string& test) {
     std::vector<std::string> out;
-    for (const auto& row : FileQuery(path, "select DiagNo from o_CbMzBxDj where BillCode='" + code +
-                                               "' and BillNo=" + no + " and " + test + " order by DiagNo"))
+    for (const auto& row : wbtest::Rows(url, "select DiagNo from o_CbMzBxDj where BillCode='" + code +
+                                                 "' and BillNo=" + no + " and " + test + " order by DiagNo"))
       out.push_back(row[0]);
     return out;
   }
-  void ExpectBalanced() { wbtest::ExpectBooksBalance(path, before, 6); }  // the demo users' MzTcFlag "1"
+  void ExpectBalanced() { wbtest::ExpectBooksBalance(url, before, 6); }  // the demo users' MzTcFlag "1"
 
-  dbtest::TempDir dir;
-  std::string path = dbtest::FreshDemoCopy(dir);
-  std::unique_ptr<Desk> a, b;
+  dbtest::DemoDatabase database;
+  std::string url = database.Url();
+  std::unique_ptr<wbtest::Desk> a, b;
   wbtest::Books before;
+};
+
+/// Each test runs on both engines (PostgreSQL when the test run has a server).
+class TwoAuditors : public ::testing::TestWithParam<dbtest::Engine> {
+ protected:
+  void SetUp() override {
+    QUELVAR_REQUIRE_ENGINE(GetParam());
+    office = std::make_unique<Office>(GetParam());
+    a = office->a.get();
+    b = office->b.get();
+  }
+  void TearDown() override { office.reset(); }
+  std::string One(const std::string& sql) { return office->One(sql); }
+  std::vector<std::string> Open(const std::string& code, const std::string& no, const std::string& test) {
+    return office->Open(code, no, test);
+  }
+  void ExpectBalanced() { office->ExpectBalanced(); }
+
+  std::unique_ptr<Office> office;
+  wbtest::Desk* a = nullptr;
+  wbtest::Desk* b = nullptr;
 };
 
 // Demo bills: 1001/1 is in first-level audit (three of six claims audited); 1002/1 has passed the
 // first level, two of its claims the second as well.
 
-TEST_F(TwoAuditors, BothCommitTheSameClaimAtTheFirstLevelAndTheLaterIsRefused) {
+TEST_P(TwoAuditors, BothCommitTheSameClaimAtTheFirstLevelAndTheLaterIsRefused) {
   const std::string claim = Open("1001", "1", "CheckerCode1 is null")[0];
   a->Choose(1, "1001", "1");
   b->Choose(1, "1001", "1");
@@ -169,18 +103,18 @@ TEST_F(TwoAuditors, BothCommitTheSameClaimAtTheFirstLevelAndTheLaterIsRefused) {
 
   EXPECT_THAT(a->Messages(), ElementsAre("一级审核成功"));
   EXPECT_THAT(b->Messages(), ElementsAre(kBillChangedText));
-  EXPECT_EQ(
-      One("select CheckerCode1||'|'||CheckOneFee from o_CbMzBxDj where BillCode='1001' and BillNo=1 and "
-          "DiagNo=" +
-          claim),
-      "001|11");
+  EXPECT_THAT(wbtest::Rows(office->url,
+                           "select CheckerCode1,CheckOneFee from o_CbMzBxDj where BillCode='1001' "
+                           "and BillNo=1 and DiagNo=" +
+                               claim),
+              ElementsAre(ElementsAre("001", "11")));
   // B's page is loaded anew: the bill must be chosen again.
   EXPECT_EQ(b->window->DTLCheckOne->Count(), 0);
   EXPECT_NE(wbtest::BillNode(*b->window->TLstXzqh, "1001", "1"), nullptr);
   ExpectBalanced();
 }
 
-TEST_F(TwoAuditors, BothCompleteTheFirstLevelAndTheHeaderIsTheSumOfTheStoredClaims) {
+TEST_P(TwoAuditors, BothCompleteTheFirstLevelAndTheHeaderIsTheSumOfTheStoredClaims) {
   const auto open = Open("1001", "1", "CheckerCode1 is null");
   a->Choose(1, "1001", "1");
   b->Choose(1, "1001", "1");
@@ -199,7 +133,7 @@ TEST_F(TwoAuditors, BothCompleteTheFirstLevelAndTheHeaderIsTheSumOfTheStoredClai
   ExpectBalanced();
 }
 
-TEST_F(TwoAuditors, BothCommitAtTheSecondLevelAndTheLaterIsRefused) {
+TEST_P(TwoAuditors, BothCommitAtTheSecondLevelAndTheLaterIsRefused) {
   const auto open = Open("1002", "1", "CheckerCode is null");
   ASSERT_GE(open.size(), 2u);
   a->Choose(2, "1002", "1");
@@ -222,7 +156,7 @@ TEST_F(TwoAuditors, BothCommitAtTheSecondLevelAndTheLaterIsRefused) {
 }
 
 // A desktop still showing a bill that the other auditor has completed.
-TEST_F(TwoAuditors, CommandsOnABillCompletedMeanwhileAreRefusedAndMoveNoMoney) {
+TEST_P(TwoAuditors, CommandsOnABillCompletedMeanwhileAreRefusedAndMoveNoMoney) {
   a->Choose(2, "1002", "1");
   b->Choose(1, "1002", "1");
   const auto open = Open("1002", "1", "CheckerCode is null");
@@ -244,7 +178,7 @@ TEST_F(TwoAuditors, CommandsOnABillCompletedMeanwhileAreRefusedAndMoveNoMoney) {
   ExpectBalanced();
 }
 
-TEST_F(TwoAuditors, BothDeleteTheSameClaimAndTheMoneyMovesOnce) {
+TEST_P(TwoAuditors, BothDeleteTheSameClaimAndTheMoneyMovesOnce) {
   for (const int page : {1, 2}) {
     SCOPED_TRACE(page);
     const std::string claim = Open("1001", "1", "1=1")[page];
@@ -264,7 +198,7 @@ TEST_F(TwoAuditors, BothDeleteTheSameClaimAndTheMoneyMovesOnce) {
   }
 }
 
-TEST_F(TwoAuditors, AnUploadOfAClaimDeletedMeanwhileIsRefusedAnUploadBesideACommitApplies) {
+TEST_P(TwoAuditors, AnUploadOfAClaimDeletedMeanwhileIsRefusedAnUploadBesideACommitApplies) {
   const auto claims = Open("1001", "1", "CheckerCode1 is null");
   a->Choose(1, "1001", "1");
   b->Choose(1, "1001", "1");
@@ -293,41 +227,40 @@ struct BatchCase {
   vcl::TMenuItem* TFrmMzCheck::*item;
 };
 
-class TwoAuditorsBatch : public TwoAuditors, public ::testing::WithParamInterface<BatchCase> {};
+TEST_P(TwoAuditors, AReturnOrDeleteAfterAnotherUsersCommitIsRefused) {
+  const BatchCase cases[] = {{"return from page one", 1, &TFrmMzCheck::MenuItem3},
+                             {"delete from page one", 1, &TFrmMzCheck::N2},
+                             {"return from page two", 2, &TFrmMzCheck::MenuItem2},
+                             {"delete from page two", 2, &TFrmMzCheck::N3}};
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    office.reset();
+    office = std::make_unique<Office>(GetParam());  // a fresh database for each command
+    a = office->a.get(), b = office->b.get();
+    const auto open = Open("1001", "1", "CheckerCode1 is null");
+    a->Choose(1, "1001", "1");
+    b->Choose(c.page, "1001", "1");
+    a->Use(), a->Tick(1, open[0]);
+    a->Use().BtnSave->Click();
+    ((b->Use()).*(c.item))->Click();
 
-TEST_P(TwoAuditorsBatch, AReturnOrDeleteAfterAnotherUsersCommitIsRefused) {
-  const BatchCase& c = GetParam();
-  const auto open = Open("1001", "1", "CheckerCode1 is null");
-  a->Choose(1, "1001", "1");
-  b->Choose(c.page, "1001", "1");
-  a->Use(), a->Tick(1, open[0]);
-  a->Use().BtnSave->Click();
-  ((b->Use()).*(c.item))->Click();
-
-  EXPECT_THAT(a->Messages(), ElementsAre("一级审核成功"));
-  EXPECT_THAT(b->Messages(), ElementsAre(kBillChangedText));
-  EXPECT_EQ(One("select CheckStatus from o_CbMzZdb where BillCode='1001' and BillNo=1"), "2");
-  EXPECT_EQ(
-      One("select CheckerCode1 from o_CbMzBxDj where BillCode='1001' and BillNo=1 and DiagNo=" + open[0]),
-      "001");
-  ExpectBalanced();
+    EXPECT_THAT(a->Messages(), ElementsAre("一级审核成功"));
+    EXPECT_THAT(b->Messages(), ElementsAre(kBillChangedText));
+    EXPECT_EQ(One("select CheckStatus from o_CbMzZdb where BillCode='1001' and BillNo=1"), "2");
+    EXPECT_EQ(
+        One("select CheckerCode1 from o_CbMzBxDj where BillCode='1001' and BillNo=1 and DiagNo=" + open[0]),
+        "001");
+    ExpectBalanced();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, TwoAuditorsBatch,
-                         ::testing::Values(BatchCase{"ReturnFromPageOne", 1, &TFrmMzCheck::MenuItem3},
-                                           BatchCase{"DeleteFromPageOne", 1, &TFrmMzCheck::N2},
-                                           BatchCase{"ReturnFromPageTwo", 2, &TFrmMzCheck::MenuItem2},
-                                           BatchCase{"DeleteFromPageTwo", 2, &TFrmMzCheck::N3}),
-                         [](const ::testing::TestParamInfo<BatchCase>& param) {
-                           return std::string(param.param.label);
-                         });
-
 /// The fee detail window of one desk on a claim, at the page's level, loaded.
-std::unique_ptr<TFrmDjDetail> OpenFeeWindow(Desk& desk, const std::string& diagNo, int level,
-                                            const std::string& path) {
+std::unique_ptr<TFrmDjDetail> OpenFeeWindow(wbtest::Desk& desk, const std::string& diagNo, int level,
+                                            const std::string& url) {
   desk.Use();
-  const auto key = FileQuery(path, "select OrgCode,CoopMedCode,IDNo from o_CbMzBxDj where DiagNo=" + diagNo +
-                                       " and BillCode='1001' and BillNo=1")[0];
+  const auto key =
+      wbtest::Rows(url, "select OrgCode,CoopMedCode,IDNo from o_CbMzBxDj where DiagNo=" + diagNo +
+                            " and BillCode='1001' and BillNo=1")[0];
   auto window = std::make_unique<TFrmDjDetail>(nullptr);
   window->OrgCode = key[0];
   window->CoopMedCode = key[1];
@@ -338,11 +271,12 @@ std::unique_ptr<TFrmDjDetail> OpenFeeWindow(Desk& desk, const std::string& diagN
   return window;
 }
 
-TEST_F(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsApplied) {
+TEST_P(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsApplied) {
   const auto open = Open("1001", "1", "CheckerCode1 is null");
   // The first-level deductions of a claim of 1001/1.
   const std::string deductions =
-      "select total(KnockOffFee1) from o_CbMzTcGrDjZb i where exists (select 1 from o_CbMzBxDj c where "
+      "select sum(isnull(i.KnockOffFee1,0)) as d from o_CbMzTcGrDjZb i where exists (select 1 from "
+      "o_CbMzBxDj c where "
       "c.BillCode='1001' and c.BillNo=1 and c.OrgCode=i.OrgCode and c.CoopMedCode=i.CoopMedCode and "
       "c.IDNo=i.IDNo and c.DiagNo=i.DiagNo) and i.DiagNo=";
   auto deduct = [](TFrmDjDetail& w) {
@@ -360,7 +294,7 @@ TEST_F(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsAp
   // Another auditor commits the bill while the window is open: the claim's items are unchanged, so
   // the save applies beside the commit.
   {
-    auto window = OpenFeeWindow(*a, open[0], 0, path);
+    auto window = OpenFeeWindow(*a, open[0], 0, office->url);
     b->Choose(1, "1001", "1");
     b->Use(), b->Tick(1, open[1]);
     b->Use().BtnSave->Click();
@@ -372,8 +306,8 @@ TEST_F(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsAp
   }
   // Another auditor saved the claim's deductions meanwhile: the later save is refused, the earlier stays.
   {
-    auto first = OpenFeeWindow(*a, open[2], 0, path);
-    auto second = OpenFeeWindow(*b, open[2], 0, path);
+    auto first = OpenFeeWindow(*a, open[2], 0, office->url);
+    auto second = OpenFeeWindow(*b, open[2], 0, office->url);
     a->Use(), deduct(*first);
     b->Use(), deduct(*second);
     EXPECT_THAT(a->Messages(), ElementsAre("保存费用信息成功！"));
@@ -381,7 +315,7 @@ TEST_F(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsAp
   }
   // The bill was returned meanwhile (its deductions cleared): the save is refused.
   {
-    auto window = OpenFeeWindow(*a, open[0], 0, path);
+    auto window = OpenFeeWindow(*a, open[0], 0, office->url);
     b->Choose(1, "1001", "1");
     b->Use().MenuItem3->Click();
     ASSERT_THAT(b->Messages(), ElementsAre("退单成功！"));
@@ -391,5 +325,7 @@ TEST_F(TwoAuditors, AFeeSaveAfterAnotherUsersChangeOfTheClaimIsRefusedBeforeIsAp
   }
   ExpectBalanced();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoAuditors, ::testing::ValuesIn(dbtest::AllEngines()), dbtest::EngineName);
 
 }  // namespace
