@@ -90,6 +90,9 @@ class ModalSteps {
     // while the watcher goes on.
     QPointer<QWidget> target(modal);
     QTimer::singleShot(0, modal, [target, step = std::move(step)] {
+      // A person types once the window is up and has the keyboard (a window manager takes a moment).
+      if (!target) return;
+      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(target.data(), 2000);
       if (target) step(target.data());
     });
   }
