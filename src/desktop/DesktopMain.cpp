@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
-#include <QTimer>
-#include <QWindow>
 
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +29,7 @@
 #include "desktop/QtHostMessages.h"
 #include "desktop/ReplayDriver.h"
 #include "desktop/ReplayMessages.h"
+#include "desktop/WhenDrawn.h"
 #include "desktop/Screenshot.h"
 #include "platform/ole/ComObj.h"
 #include "platform/vcl/Dialogs.h"
@@ -130,21 +129,6 @@ void Fail(const std::string& message, bool gui) {
   db::LogLine("start-up failed: " + message);
   std::cerr << "quelvar-desktop: " << message << "\n";
   if (gui) QtHostMessages().Alert(message);
-}
-
-// Waits until the window is on screen and drawn, then calls done.
-void WhenDrawn(QWidget& window, std::function<void()> done) {
-  auto* timer = new QTimer(&window);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, tries, done] {
-    const bool exposed = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-    if ((!exposed || !window.isVisible()) && ++*tries < 100) return;
-    timer->stop();
-    timer->deleteLater();
-    QApplication::processEvents();
-    done();
-  });
-  timer->start(50);
 }
 
 }  // namespace
