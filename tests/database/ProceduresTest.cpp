@@ -12,11 +12,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class ProceduresTest : public ::testing::Test {
+class ProceduresTest : public dbtest::EngineTest {
  protected:
-  vcl::DataPacket Open(std::string sql) { return data_.OpenSql(sql); }
-  void Exec(std::string sql) { data_.ExecSql(sql); }
-  void Proc(std::string sql) { data_.ExecProc(sql); }
+  vcl::DataPacket Open(std::string sql) { return Data().OpenSql(sql); }
+  void Exec(std::string sql) { Data().ExecSql(sql); }
+  void Proc(std::string sql) { Data().ExecProc(sql); }
   std::string Text(std::string sql) { return Open(std::move(sql)).rows.at(0).at(0).Text(); }
 
   /// The contents of every table the procedures touch, as one text.
@@ -47,11 +47,9 @@ class ProceduresTest : public ::testing::Test {
     return "'" + p.rows.at(0)[0].Text() + "'," + p.rows.at(0)[1].Text();
   }
 
-  dbtest::DemoDataCtl demo_;
-  host::DataCtl& data_ = *demo_.data;
 };
 
-TEST_F(ProceduresTest, EveryActionIsUndoneByTheCallersRollback) {
+TEST_P(ProceduresTest, EveryActionIsUndoneByTheCallersRollback) {
   // Each call succeeds on the demo data; after RollbackTran nothing of it remains.
   auto claim = Open("select a.OrgCode,a.DiagNo,a.CoopMedCode,a.IDNo from o_CbMzBxDj a,o_CbMzZdb b where "
                     "a.BillCode=b.BillCode and a.BillNo=b.BillNo and b.CheckStatus='3' and a.CheckerCode is null")
@@ -88,15 +86,15 @@ TEST_F(ProceduresTest, EveryActionIsUndoneByTheCallersRollback) {
   const std::string before = Dump();
   for (const auto& call : calls) {
     SCOPED_TRACE(call.name);
-    data_.BeginTran();
-    for (std::string text : call.texts) data_.ExecProc(text);
+    Data().BeginTran();
+    for (std::string text : call.texts) Data().ExecProc(text);
     EXPECT_NE(Dump(), before) << "the call changed nothing";
-    data_.RollbackTran();
+    Data().RollbackTran();
     EXPECT_EQ(Dump(), before);
   }
 }
 
-TEST_F(ProceduresTest, RefusalsNameWhatIsWrong) {
+TEST_P(ProceduresTest, RefusalsNameWhatIsWrong) {
   Exec("update o_CbMzZdb set CheckStatus='1' where BillCode='1001' and BillNo=1");
   const std::string returned = "'1001',1";
   struct Refusal {
@@ -117,11 +115,11 @@ TEST_F(ProceduresTest, RefusalsNameWhatIsWrong) {
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.text);
     std::string text = r.text;
-    EXPECT_THAT([&] { data_.ExecProc(text); }, ::testing::ThrowsMessage<db::ProcedureError>(HasSubstr(r.message)));
+    EXPECT_THAT([&] { Data().ExecProc(text); }, ::testing::ThrowsMessage<db::ProcedureError>(HasSubstr(r.message)));
   }
 }
 
-TEST_F(ProceduresTest, AuditOfAClaimInAReturnedBillIsRefused) {
+TEST_P(ProceduresTest, AuditOfAClaimInAReturnedBillIsRefused) {
   auto c = Open("select OrgCode,DiagNo,CoopMedCode,IDNo,BillCode,BillNo from o_CbMzBxDj where CheckerCode1 is null")
                .rows.at(0);
   Exec("update o_CbMzZdb set CheckStatus='1' where BillCode='" + c[4].Text() + "' and BillNo=" + c[5].Text());
@@ -133,12 +131,14 @@ TEST_F(ProceduresTest, AuditOfAClaimInAReturnedBillIsRefused) {
               ::testing::ThrowsMessage<db::ProcedureError>(HasSubstr("in state '1', which allows no audit")));
 }
 
-TEST_F(ProceduresTest, ReturnedHistoryBillCannotOverwriteAPendingOne) {
+TEST_P(ProceduresTest, ReturnedHistoryBillCannotOverwriteAPendingOne) {
   auto h = Open("select BillCode,BillNo,BillName from s_cbmzzdb").rows.at(0);
   Exec("insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values ('" + h[0].Text() + "'," +
        h[1].Text() + ",'x','2024-01-01','2')");
   EXPECT_THAT([&] { Proc("Pro_MzTcCheck '6','" + h[0].Text() + "'," + h[1].Text() + " "); },
               ::testing::ThrowsMessage<db::ProcedureError>(HasSubstr("a pending bill with the key")));
 }
+
+QUELVAR_ON_EVERY_ENGINE(ProceduresTest);
 
 }  // namespace

@@ -32,11 +32,11 @@ struct Claim {
   std::string Describe() const { return "claim " + org + "/" + card + "/" + idNo + "/" + diagNo; }
 };
 
-class WorkTableTest : public ::testing::Test {
+class WorkTableTest : public dbtest::EngineTest {
  protected:
-  vcl::DataPacket Open(std::string sql) { return data_.OpenSql(sql); }
-  void Exec(std::string sql) { data_.ExecSql(sql); }
-  void Proc(std::string sql) { data_.ExecProc(sql); }
+  vcl::DataPacket Open(std::string sql) { return Data().OpenSql(sql); }
+  void Exec(std::string sql) { Data().ExecSql(sql); }
+  void Proc(std::string sql) { Data().ExecProc(sql); }
 
   /// Pending claims of bills in the state that satisfy the condition on the claim (alias a).
   std::vector<Claim> Claims(const char* state, const std::string& condition, std::size_t count = 1) {
@@ -91,11 +91,9 @@ class WorkTableTest : public ::testing::Test {
         values + ")");
   }
 
-  dbtest::DemoDataCtl demo_;
-  host::DataCtl& data_ = *demo_.data;
 };
 
-TEST_F(WorkTableTest, FirstLevelAppliesAuditAndWithdrawalRowsAndTouchesNothingElse) {
+TEST_P(WorkTableTest, FirstLevelAppliesAuditAndWithdrawalRowsAndTouchesNothingElse) {
   const auto open = Claims("2", "a.CheckerCode1 is null", 2);
   const auto audited = Claims("3", "a.CheckerCode is null").front();
   const std::string others = [&] {
@@ -124,7 +122,7 @@ TEST_F(WorkTableTest, FirstLevelAppliesAuditAndWithdrawalRowsAndTouchesNothingEl
   EXPECT_EQ(after, others);
 }
 
-TEST_F(WorkTableTest, SecondLevelAppliesAuditAndWithdrawalRows) {
+TEST_P(WorkTableTest, SecondLevelAppliesAuditAndWithdrawalRows) {
   const auto open = Claims("3", "a.CheckerCode is null").front();
   const auto done = Claims("3", "a.CheckerCode is not null").front();
   const std::string before = Audit(open);
@@ -144,7 +142,7 @@ TEST_F(WorkTableTest, SecondLevelAppliesAuditAndWithdrawalRows) {
   EXPECT_THAT(Audit(done), ::testing::EndsWith("|date|004|赵六|4||date"));
 }
 
-TEST_F(WorkTableTest, OfTwoRowsForOneClaimTheLastWins) {
+TEST_P(WorkTableTest, OfTwoRowsForOneClaimTheLastWins) {
   const auto claims = Claims("2", "a.CheckerCode1 is null", 2);
   Exec(kCreateOne);
   OneRow(claims[0].Values() + ",1,'first','001','张三'");
@@ -161,7 +159,7 @@ TEST_F(WorkTableTest, OfTwoRowsForOneClaimTheLastWins) {
   EXPECT_EQ(Audit(claims[1]), "|||||||||");
 }
 
-TEST_F(WorkTableTest, RefusalNamesTheFirstOffendingRowAndAppliesNothing) {
+TEST_P(WorkTableTest, RefusalNamesTheFirstOffendingRowAndAppliesNothing) {
   const auto good = Claims("2", "a.CheckerCode1 is null").front();
   const auto passed = Claims("3", "a.CheckerCode is not null", 2);
   const auto noFirst = Claims("2", "a.CheckerCode1 is null", 2).back();
@@ -214,7 +212,7 @@ TEST_F(WorkTableTest, RefusalNamesTheFirstOffendingRowAndAppliesNothing) {
   }
 }
 
-TEST_F(WorkTableTest, WorkValuesAreStoredAsTheClaimColumnsStoreThem) {
+TEST_P(WorkTableTest, WorkValuesAreStoredAsTheClaimColumnsStoreThem) {
   // A work table of wider columns than the module's: amounts are rounded to the claim's cents and
   // refused beyond its precision, remarks refused beyond its length.
   const auto claims = Claims("2", "a.CheckerCode1 is null", 2);
@@ -251,5 +249,7 @@ TEST_F(WorkTableTest, WorkValuesAreStoredAsTheClaimColumnsStoreThem) {
     Exec("DROP TABLE #O_CheckOne_Mz");
   }
 }
+
+QUELVAR_ON_EVERY_ENGINE(WorkTableTest);
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "database/LoginContext.h"
 #include "database/demo/DemoData.h"
-#include "database/sqlite/SqliteConnection.h"
+#include "database/Connection.h"
 #include "database/support/DemoDatabase.h"
 #include "database/support/FaultingDataCtl.h"
 #include "host/support/RecordingHost.h"
@@ -34,7 +34,9 @@ using Rows = std::vector<std::vector<std::string>>;
 /// record what the window asks of them.
 class Workbench {
  public:
-  explicit Workbench(const std::string& user = db::kDemoAdministrator, bool withArea = true) {
+  explicit Workbench(dbtest::Engine engine = dbtest::Engine::kSqlite, const std::string& user = db::kDemoAdministrator,
+                     bool withArea = true)
+      : demo(engine) {
     ole::RegisterProgId(host::kDataCtlProgId, [d = data] { return d; });
     const auto login = db::ReadLoginContext(*demo.data, user);
     if (!login) throw std::runtime_error("no demo user " + user);
@@ -104,11 +106,12 @@ class Workbench {
     command->Click();
   }
 
-  /// Rows of a query on the database file, each value as text (NULL as "<null>").
+  /// Rows of a query on the database (a connection of its own, the engine's SQL), each value as text
+  /// (NULL as "<null>").
   Rows Query(const std::string& sql) {
-    db::SqliteConnection connection(demo.path);
+    const auto connection = db::OpenDatabase(demo.database.Url());
     Rows out;
-    for (const auto& row : connection.Query(sql).rows) {
+    for (const auto& row : connection->Query(sql).rows) {
       std::vector<std::string> texts;
       for (const auto& value : row) texts.push_back(value.IsNull() ? "<null>" : value.Text());
       out.push_back(texts);
@@ -123,8 +126,10 @@ class Workbench {
   /// Every user table of the database with its rows, in a stable order.
   std::map<std::string, Rows> Snapshot() {
     std::map<std::string, Rows> tables;
-    for (const auto& t :
-         Query("select name from sqlite_master where type='table' and name not like 'sqlite_%'")) {
+    const char* tablesSql = demo.database.GetEngine() == dbtest::Engine::kSqlite
+                                 ? "select name from sqlite_master where type='table' and name not like 'sqlite_%'"
+                                 : "select tablename from pg_tables where schemaname='public'";
+    for (const auto& t : Query(tablesSql)) {
       Rows rows = Query("select * from \"" + t[0] + "\"");
       std::sort(rows.begin(), rows.end());
       tables[t[0]] = rows;
@@ -180,13 +185,22 @@ std::vector<std::string> Claims(Workbench& wb, const std::string& code, const st
   return out;
 }
 
+/// The commits on each engine.
+class FirstLevelCommit : public ::testing::TestWithParam<dbtest::Engine> {
+ protected:
+  void SetUp() override { QUELVAR_REQUIRE_ENGINE(GetParam()); }
+};
+class SecondLevelCommit : public FirstLevelCommit {};
+QUELVAR_ON_EVERY_ENGINE(FirstLevelCommit);
+QUELVAR_ON_EVERY_ENGINE(SecondLevelCommit);
+
 // Demo bills (seeded): 1001/1 is in first-level audit with three of its six claims audited;
 // 1002/1 has passed the first level, two of its claims the second as well.
 const std::string kFirstBill = "1001", kFirstNo = "1";
 const std::string kSecondBill = "1002", kSecondNo = "1";
 
-TEST(FirstLevelCommit, TwoOfThreeOpenClaimsTickedKeepTheBillInState2) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, TwoOfThreeOpenClaimsTickedKeepTheBillInState2) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null");
   ASSERT_EQ(open.size(), 3u);
@@ -215,8 +229,8 @@ TEST(FirstLevelCommit, TwoOfThreeOpenClaimsTickedKeepTheBillInState2) {
   EXPECT_NE(wb.Bill(w.DTLYljg, kFirstBill, kFirstNo), nullptr);
 }
 
-TEST(FirstLevelCommit, TickingTheLastOpenClaimsMovesTheBillTo3WithTheSumOfTheTickedAmounts) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, TickingTheLastOpenClaimsMovesTheBillTo3WithTheSumOfTheTickedAmounts) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   wb.ChooseBill(1, kFirstBill, kFirstNo);
   for (const auto& diagNo : Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null"))
@@ -235,8 +249,8 @@ TEST(FirstLevelCommit, TickingTheLastOpenClaimsMovesTheBillTo3WithTheSumOfTheTic
   EXPECT_NE(wb.Bill(w.DTLYljg, kFirstBill, kFirstNo), nullptr);
 }
 
-TEST(FirstLevelCommit, UntickingAStoredAuditWithdrawsItAndReturnsTheBillTo2) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, UntickingAStoredAuditWithdrawsItAndReturnsTheBillTo2) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   // A bill past the first level: every claim audited, some also at the second level (those are locked).
   const auto free = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
@@ -259,8 +273,8 @@ TEST(FirstLevelCommit, UntickingAStoredAuditWithdrawsItAndReturnsTheBillTo2) {
 
 // An unticked claim is not passed: ticking and unticking it again, or select-all then cancel-all,
 // leaves it without an auditor, and a commit with nothing else is refused as having nothing to do.
-TEST(FirstLevelCommit, AClaimTickedAndUntickedAgainIsNotPassed) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, AClaimTickedAndUntickedAgainIsNotPassed) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null");
   wb.ChooseBill(1, kFirstBill, kFirstNo);
@@ -280,8 +294,8 @@ TEST(FirstLevelCommit, AClaimTickedAndUntickedAgainIsNotPassed) {
   EXPECT_EQ(ClaimState(wb, kFirstBill, kFirstNo, open[1], "1").substr(0, 11), "001|张三|");
 }
 
-TEST(FirstLevelCommit, SelectAllThenCancelAllPassesNoClaim) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, SelectAllThenCancelAllPassesNoClaim) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto before = wb.Snapshot();
   wb.ChooseBill(1, kFirstBill, kFirstNo);
@@ -294,8 +308,8 @@ TEST(FirstLevelCommit, SelectAllThenCancelAllPassesNoClaim) {
   EXPECT_EQ(wb.Snapshot(), before);
 }
 
-TEST(SecondLevelCommit, SelectAllThenCancelAllLeavesTheBillPendingWithItsOpenClaimsUnaudited) {
-  Workbench wb;
+TEST_P(SecondLevelCommit, SelectAllThenCancelAllLeavesTheBillPendingWithItsOpenClaimsUnaudited) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
   ASSERT_FALSE(open.empty());
@@ -314,8 +328,8 @@ TEST(SecondLevelCommit, SelectAllThenCancelAllLeavesTheBillPendingWithItsOpenCla
 
 // The header's amount is what the stored claims add up to, also when a stored amount is not what the
 // list shows (another program changed it after the list was loaded).
-TEST(FirstLevelCommit, TheHeaderAmountIsTheSumOfTheStoredClaimsNotOfTheScreen) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, TheHeaderAmountIsTheSumOfTheStoredClaimsNotOfTheScreen) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto audited = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is not null");
   wb.ChooseBill(1, kFirstBill, kFirstNo);
@@ -337,8 +351,8 @@ TEST(FirstLevelCommit, TheHeaderAmountIsTheSumOfTheStoredClaimsNotOfTheScreen) {
               ElementsAre(ElementsAre("3", stored)));
 }
 
-TEST(FirstLevelCommit, NothingChangedIsRefusedAndNothingIsSent) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, NothingChangedIsRefusedAndNothingIsSent) {
+  Workbench wb(GetParam());
   wb.ChooseBill(1, kFirstBill, kFirstNo);
   const int calls = wb.data->Calls();
 
@@ -348,8 +362,8 @@ TEST(FirstLevelCommit, NothingChangedIsRefusedAndNothingIsSent) {
   EXPECT_EQ(wb.data->Calls(), calls);
 }
 
-TEST(FirstLevelCommit, ACodeTypedByHandIsRefusedWithTheFocusOnTheCodeBox) {
-  Workbench wb;
+TEST_P(FirstLevelCommit, ACodeTypedByHandIsRefusedWithTheFocusOnTheCodeBox) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   wb.ChooseBill(1, kFirstBill, kFirstNo);
   wb.Tick(w.DTLCheckOne, Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null")[0]);
@@ -363,8 +377,8 @@ TEST(FirstLevelCommit, ACodeTypedByHandIsRefusedWithTheFocusOnTheCodeBox) {
   EXPECT_EQ(wb.Snapshot(), before);
 }
 
-TEST(FirstLevelCommit, WithoutALoggedInUserNameTheBoxesSignNothing) {
-  Workbench wb(db::kDemoAdministrator, /*withArea=*/false);  // the creation step leaves the boxes empty
+TEST_P(FirstLevelCommit, WithoutALoggedInUserNameTheBoxesSignNothing) {
+  Workbench wb(GetParam(), db::kDemoAdministrator, /*withArea=*/false);  // the creation step leaves the boxes empty
   TFrmMzCheck& w = wb.W();
   wb.ChooseBill(1, kFirstBill, kFirstNo);
   wb.Tick(w.DTLCheckOne, Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null")[0]);
@@ -377,8 +391,8 @@ TEST(FirstLevelCommit, WithoutALoggedInUserNameTheBoxesSignNothing) {
   EXPECT_EQ(wb.host.log.Count("BeginTran"), 0u);
 }
 
-TEST(SecondLevelCommit, NothingChangedButStoredAuditsRunsAndLeavesTheBillPending) {
-  Workbench wb;
+TEST_P(SecondLevelCommit, NothingChangedButStoredAuditsRunsAndLeavesTheBillPending) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto before = wb.Query("select * from o_CbMzZdb where BillCode='1002' and BillNo=1");
   wb.ChooseBill(2, kSecondBill, kSecondNo);
@@ -395,8 +409,8 @@ TEST(SecondLevelCommit, NothingChangedButStoredAuditsRunsAndLeavesTheBillPending
   EXPECT_GT(w.DTLCheckTwo->Count(), 0);  // the bill's claims are reloaded
 }
 
-TEST(SecondLevelCommit, SelectAllCompletesTheBillWhichMovesToTheHistoryAndEveryBillListReloads) {
-  Workbench wb;
+TEST_P(SecondLevelCommit, SelectAllCompletesTheBillWhichMovesToTheHistoryAndEveryBillListReloads) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
   const std::string firstLevelFee = wb.One(
@@ -431,8 +445,8 @@ TEST(SecondLevelCommit, SelectAllCompletesTheBillWhichMovesToTheHistoryAndEveryB
 
 // Once the claims still open at the second level are deleted, every remaining claim is stored as
 // audited: the commit stays available on every row and completes the bill.
-TEST(SecondLevelCommit, ABillWhoseOpenClaimsWereDeletedCanBeCompletedFromPageTwo) {
-  Workbench wb;
+TEST_P(SecondLevelCommit, ABillWhoseOpenClaimsWereDeletedCanBeCompletedFromPageTwo) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is null");
   const auto passed = Claims(wb, kSecondBill, kSecondNo, "CheckerCode is not null");
@@ -460,8 +474,8 @@ TEST(SecondLevelCommit, ABillWhoseOpenClaimsWereDeletedCanBeCompletedFromPageTwo
   EXPECT_NE(wb.Bill(w.DTLYlfwdw, kSecondBill, kSecondNo), nullptr);
 }
 
-TEST(SecondLevelCommit, AClaimWithoutFirstLevelAuditIsRefusedByTheDatabaseAndNothingChanges) {
-  Workbench wb;
+TEST_P(SecondLevelCommit, AClaimWithoutFirstLevelAuditIsRefusedByTheDatabaseAndNothingChanges) {
+  Workbench wb(GetParam());
   TFrmMzCheck& w = wb.W();
   const auto open = Claims(wb, kFirstBill, kFirstNo, "CheckerCode1 is null");
   wb.ChooseBill(2, kFirstBill, kFirstNo);

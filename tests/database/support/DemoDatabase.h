@@ -142,6 +142,37 @@ class DemoDatabase {
   std::string url_;
 };
 
+/// An empty database of its own: SQLite in memory, or a new database on the test server, dropped
+/// at destruction (close its connections first).
+class EmptyDatabase {
+ public:
+  explicit EmptyDatabase(Engine engine) : engine_(engine) {
+    if (engine == Engine::kSqlite) {
+      url_ = "sqlite::memory:";
+      return;
+    }
+    static std::atomic<int> counter{0};
+    url_ = PostgresTestUrl("empty" + std::to_string(++counter));
+    db::DropPostgresDatabase(url_);
+    db::CreatePostgresDatabase(url_);
+  }
+  ~EmptyDatabase() {
+    if (engine_ == Engine::kPostgres) {
+      try {
+        db::DropPostgresDatabase(url_);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  EmptyDatabase(const EmptyDatabase&) = delete;
+  EmptyDatabase& operator=(const EmptyDatabase&) = delete;
+  const std::string& Url() const { return url_; }
+
+ private:
+  Engine engine_;
+  std::string url_;
+};
+
 /// A DataCtl on a fresh copy of the demo database. Connections must be closed before the database
 /// is dropped: the members are destroyed in reverse order, data first.
 struct DemoDataCtl {
@@ -151,5 +182,22 @@ struct DemoDataCtl {
   std::string path = database.Path();
   std::shared_ptr<db::EngineDataCtl> data = db::OpenDataCtl(database.Url());
 };
+
+/// A test on a fresh demo database of each engine (TEST_P, INSTANTIATE with AllEngines()).
+class EngineTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    QUELVAR_REQUIRE_ENGINE(GetParam());
+    demo_ = std::make_unique<DemoDataCtl>(GetParam());
+  }
+  DemoDataCtl& Demo() { return *demo_; }
+  db::EngineDataCtl& Data() { return *demo_->data; }
+
+ private:
+  std::unique_ptr<DemoDataCtl> demo_;
+};
+
+#define QUELVAR_ON_EVERY_ENGINE(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(::dbtest::AllEngines()), ::dbtest::EngineName)
 
 }  // namespace dbtest
