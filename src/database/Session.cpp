@@ -73,7 +73,8 @@ tsql::Translation Session::Translate(std::string_view text) {
 
 void Session::CheckTransaction() {
   if (inTransaction_ && !connection_.InTransaction()) {
-    throw EngineError("the database ended the transaction after an earlier failure; roll back and start again");
+    throw EngineError(
+        "the database ended the transaction after an earlier failure; roll back and start again");
   }
 }
 
@@ -130,8 +131,12 @@ Session::Outcome Session::RunOne(tsql::StmtPtr statement, std::string_view text,
   Outcome outcome;
   try {
     switch (t.kind) {
-      case StmtKind::kCall: outcome.output = RunProcedure(*t.call, text); break;
-      case StmtKind::kSelect: outcome.rows = MakeDataPacket(connection_.Query(t.sql), t.columns); break;
+      case StmtKind::kCall:
+        outcome.output = RunProcedure(*t.call, text);
+        break;
+      case StmtKind::kSelect:
+        outcome.rows = MakeDataPacket(connection_.Query(t.sql), t.columns);
+        break;
       default:
         outcome.changes = connection_.Execute(t.sql);
         if (t.changesCatalog) ForgetSchema();
@@ -204,8 +209,11 @@ std::optional<double> Session::RunProcedure(const tsql::CallStmt& call, std::str
     if (e->kind == tsql::ExprKind::kLiteral) {
       const auto& l = e->As<tsql::Literal>();
       switch (l.literal) {
-        case tsql::Literal::Kind::kNull: break;
-        case tsql::Literal::Kind::kString: arg.value = vcl::Variant(l.text); break;
+        case tsql::Literal::Kind::kNull:
+          break;
+        case tsql::Literal::Kind::kString:
+          arg.value = vcl::Variant(l.text);
+          break;
         case tsql::Literal::Kind::kInteger: {
           auto v = tsql::runtime::ToInteger(vcl::Variant(l.text));
           arg.value = negative ? vcl::Variant(-v.AsInteger()) : v;
@@ -271,8 +279,8 @@ void Session::Rollback() {
 }
 
 vcl::DataPacket MakeDataPacket(EngineRows rows, const std::vector<tsql::ResultColumn>& columns) {
-  using vcl::TFieldType;
   using tsql::TypeClass;
+  using vcl::TFieldType;
   vcl::DataPacket packet;
   const std::size_t width = rows.names.size();
   packet.fields.resize(width);
@@ -281,11 +289,19 @@ vcl::DataPacket MakeDataPacket(EngineRows rows, const std::vector<tsql::ResultCo
     field.name = i < columns.size() ? columns[i].name : rows.names[i];
     const TypeClass cls = i < columns.size() ? columns[i].type.cls : TypeClass::kUnknown;
     switch (cls) {
-      case TypeClass::kInteger: field.type = TFieldType::ftInteger; break;
+      case TypeClass::kInteger:
+        field.type = TFieldType::ftInteger;
+        break;
       case TypeClass::kNumeric:
-      case TypeClass::kFloat: field.type = TFieldType::ftFloat; break;
-      case TypeClass::kText: field.type = TFieldType::ftString; break;
-      case TypeClass::kDateTime: field.type = TFieldType::ftDateTime; break;
+      case TypeClass::kFloat:
+        field.type = TFieldType::ftFloat;
+        break;
+      case TypeClass::kText:
+        field.type = TFieldType::ftString;
+        break;
+      case TypeClass::kDateTime:
+        field.type = TFieldType::ftDateTime;
+        break;
       default: {
         field.type = TFieldType::ftString;
         for (const auto& row : rows.rows) {
@@ -318,7 +334,8 @@ vcl::DataPacket MakeDataPacket(EngineRows rows, const std::vector<tsql::ResultCo
             if (auto parsed = tsql::runtime::ParseDateTime(*s)) v = vcl::Variant(*parsed);
           }
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }

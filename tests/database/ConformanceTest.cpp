@@ -18,13 +18,12 @@
 #include "database/support/DemoDatabase.h"
 #include "platform/vcl/SysUtils.h"
 
-
 namespace {
 
 struct Step {
   int line = 0;
-  std::string op;    // OpenSql ExecSql ExecProc Check BeginTran CommitTran RollbackTran
-  std::string text;  // the SQL text
+  std::string op;                     // OpenSql ExecSql ExecProc Check BeginTran CommitTran RollbackTran
+  std::string text;                   // the SQL text
   std::vector<std::string> exact;     // "> " lines
   std::vector<std::string> contains;  // "+ " lines
   std::optional<std::string> fails;
@@ -72,7 +71,8 @@ std::vector<Case> ReadCases(const std::string& path) {
     auto& steps = cases.back().steps;
     const std::string word = line.substr(0, line.find(' '));
     if (word == ">" || word == "+") {
-      if (steps.empty()) throw std::runtime_error("line " + std::to_string(number) + ": rows without a query");
+      if (steps.empty())
+        throw std::runtime_error("line " + std::to_string(number) + ": rows without a query");
       (word == ">" ? steps.back().exact : steps.back().contains).push_back(line.substr(2));
     } else if (word == "Fails") {
       steps.back().fails = Unescape(line, number);
@@ -200,7 +200,8 @@ SemanticsTable ReadSemantics(const std::string& path) {
       continue;
     }
     const auto arrow = line.find(" ==>");
-    if (arrow == std::string::npos) throw std::runtime_error("line " + std::to_string(number) + ": no \" ==>\"");
+    if (arrow == std::string::npos)
+      throw std::runtime_error("line " + std::to_string(number) + ": no \" ==>\"");
     std::string expected = line.substr(arrow + 4);
     if (!expected.empty() && expected[0] == ' ') expected.erase(0, 1);
     table.cases.push_back({number, line.substr(0, arrow), expected});

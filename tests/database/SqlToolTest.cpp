@@ -26,12 +26,14 @@ Run Tool(std::vector<std::string> args, const std::string& input = {}) {
 TEST(SqlTool, PrintsRowsAndProcedureOutput) {
   dbtest::TempDir dir;
   const std::string url = "sqlite:" + dbtest::FreshDemoCopy(dir);
-  auto r = Tool({"--db", url, "-c", "select UserCode 代码 , UserName 姓名, null as Empty from P_user where UserCode<'003' "
+  auto r = Tool({"--db", url, "-c",
+                 "select UserCode 代码 , UserName 姓名, null as Empty from P_user where UserCode<'003' "
                  "order by UserCode"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "代码\t姓名\tEmpty\n001\t张三\t\n002\t李四\t\n");
 
-  auto claim = Tool({"--db", url, "-c", "select top 1 OrgCode,CoopMedCode,IDNo,DiagNo,FreeFee from o_CbMzBxDj"});
+  auto claim =
+      Tool({"--db", url, "-c", "select top 1 OrgCode,CoopMedCode,IDNo,DiagNo,FreeFee from o_CbMzBxDj"});
   std::istringstream lines(claim.out);
   std::string header, row;
   std::getline(lines, header);
@@ -41,8 +43,9 @@ TEST(SqlTool, PrintsRowsAndProcedureOutput) {
   for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
   ASSERT_EQ(f.size(), 5u);
   r = Tool({"--db", url, "-c",
-            " Pro_MzTc_GetCanFee @OrgCode='" + f[0] + "',@CoopMedCode='" + f[1] + "',@IDNo='" + f[2] + "',@DiagNo='" +
-                f[3] + "',@AreaCode='x',@FreeFeeOld=" + f[4] + ",@MzTcFlag='1',@Type=2,@dFee=:dFee OutPut "});
+            " Pro_MzTc_GetCanFee @OrgCode='" + f[0] + "',@CoopMedCode='" + f[1] + "',@IDNo='" + f[2] +
+                "',@DiagNo='" + f[3] + "',@AreaCode='x',@FreeFeeOld=" + f[4] +
+                ",@MzTcFlag='1',@Type=2,@dFee=:dFee OutPut "});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, ::testing::StartsWith("dFee\n"));
 }
@@ -55,7 +58,8 @@ TEST(SqlTool, PrintsEveryResultSetOfABatchInOrder) {
   EXPECT_EQ(r.out, "a\n1\nb\n2\n");
   // Statements between the queries run where they stand.
   r = Tool({"--db", url, "-c",
-            "create table #t (k int) insert into #t values (5) select k from #t; update #t set k=6 select k from #t"});
+            "create table #t (k int) insert into #t values (5) select k from #t; update #t set k=6 select k "
+            "from #t"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "k\n5\nk\n6\n");
   r = Tool({"--db", url, "-c", "select 1 a; select x from nowhere"});
@@ -83,7 +87,8 @@ TEST(SqlTool, CreatesDemoDatabasesAndRejectsBadArguments) {
   dbtest::TempDir dir;
   auto r = Tool({"--create-demo", dir.File("new.db"), "--scale", "1", "--seed", "7"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Tool({"--db", "sqlite:" + dir.File("new.db"), "-c", "select count(*) as n from P_user"}).out, "n\n5\n");
+  EXPECT_EQ(Tool({"--db", "sqlite:" + dir.File("new.db"), "-c", "select count(*) as n from P_user"}).out,
+            "n\n5\n");
   EXPECT_EQ(Tool({"--create-demo", dir.File("new.db")}).status, 1);  // exists already
   EXPECT_EQ(Tool({"--bogus"}).status, 2);
   EXPECT_EQ(Tool({"-c", "select 1"}).status, 2);

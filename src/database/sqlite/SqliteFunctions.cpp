@@ -19,9 +19,12 @@ using vcl::Variant;
 
 Variant ValueOf(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
-    case SQLITE_NULL: return Variant();
+    case SQLITE_INTEGER:
+      return Variant(static_cast<std::int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+      return Variant(sqlite3_value_double(v));
+    case SQLITE_NULL:
+      return Variant();
     default: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
       return Variant(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
@@ -105,7 +108,8 @@ TSQL_FUNCTION(Replace) {
     for (int i = 0; i < 3; ++i) {
       if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     }
-    Result(ctx, Variant(rt::Replace(ValueOf(argv[0]).Text(), ValueOf(argv[1]).Text(), ValueOf(argv[2]).Text())));
+    Result(ctx,
+           Variant(rt::Replace(ValueOf(argv[0]).Text(), ValueOf(argv[1]).Text(), ValueOf(argv[2]).Text())));
   });
 }
 TSQL_FUNCTION(Like) {
@@ -116,7 +120,9 @@ TSQL_FUNCTION(Like) {
     std::optional<char32_t> escape;
     if (argc == 3) {
       const std::string e = ValueOf(argv[2]).Text();
-      if (rt::CharacterCount(e) != 1) throw TsqlRuntimeError("The invalid escape character \"" + e + "\" was specified in a LIKE predicate.");
+      if (rt::CharacterCount(e) != 1)
+        throw TsqlRuntimeError("The invalid escape character \"" + e +
+                               "\" was specified in a LIKE predicate.");
       escape = static_cast<unsigned char>(e[0]) < 0x80 ? char32_t(e[0]) : DecodeFirst(e);
     }
     sqlite3_result_int(ctx, rt::Like(ValueOf(argv[0]).Text(), ValueOf(argv[1]).Text(), escape) ? 1 : 0);
@@ -137,8 +143,9 @@ TSQL_FUNCTION(DateTime) {
 TSQL_FUNCTION(Text) {
   (void)argc;
   Guarded(ctx, [&] {
-    Result(ctx, rt::ToText(ValueOf(argv[0]), IntArg(argv[1]), IntArg(argv[2]) != 0, IntArg(argv[3]),
-                           static_cast<rt::SourceKind>(IntArg(argv[4])), IntArg(argv[5]), IntArg(argv[6]) != 0));
+    Result(ctx,
+           rt::ToText(ValueOf(argv[0]), IntArg(argv[1]), IntArg(argv[2]) != 0, IntArg(argv[3]),
+                      static_cast<rt::SourceKind>(IntArg(argv[4])), IntArg(argv[5]), IntArg(argv[6]) != 0));
   });
 }
 TSQL_FUNCTION(StoreText) {
@@ -190,10 +197,11 @@ void SingleFinal(sqlite3_context* ctx) {
     return;
   }
   if (state->rows > 1) {
-    sqlite3_result_error(ctx,
-                         "Subquery returned more than 1 value. This is not permitted when the subquery is used "
-                         "as an expression.",
-                         -1);
+    sqlite3_result_error(
+        ctx,
+        "Subquery returned more than 1 value. This is not permitted when the subquery is used "
+        "as an expression.",
+        -1);
   } else {
     sqlite3_result_value(ctx, state->value);
   }
@@ -210,14 +218,14 @@ void RegisterTsqlFunctions(sqlite3* db) {
     bool deterministic;
   };
   static constexpr Scalar kScalars[] = {
-      {"tsql_add", 2, Add, true},          {"tsql_div", 2, Div, true},
-      {"tsql_mod", 2, Mod, true},          {"tsql_checked", 2, Checked, true},
-      {"tsql_int", 2, Int, true},          {"tsql_numeric", 3, Numeric, true},
-      {"tsql_float", 1, Float, true},      {"tsql_datetime", 2, DateTime, true},
-      {"tsql_text", 7, Text, true},        {"tsql_store_text", 4, StoreText, true},
-      {"tsql_str", 3, Str, true},          {"tsql_substring", 3, Substring, true},
-      {"tsql_round", 2, Round, true},      {"tsql_replace", 3, Replace, true},
-      {"tsql_like", 2, Like, true},        {"tsql_like", 3, Like, true},
+      {"tsql_add", 2, Add, true},         {"tsql_div", 2, Div, true},
+      {"tsql_mod", 2, Mod, true},         {"tsql_checked", 2, Checked, true},
+      {"tsql_int", 2, Int, true},         {"tsql_numeric", 3, Numeric, true},
+      {"tsql_float", 1, Float, true},     {"tsql_datetime", 2, DateTime, true},
+      {"tsql_text", 7, Text, true},       {"tsql_store_text", 4, StoreText, true},
+      {"tsql_str", 3, Str, true},         {"tsql_substring", 3, Substring, true},
+      {"tsql_round", 2, Round, true},     {"tsql_replace", 3, Replace, true},
+      {"tsql_like", 2, Like, true},       {"tsql_like", 3, Like, true},
       {"tsql_getdate", 0, GetDate, true},
   };
   // Marked deterministic, a function without arguments is evaluated once per run of a statement:
@@ -229,8 +237,8 @@ void RegisterTsqlFunctions(sqlite3* db) {
       throw EngineError(std::string("cannot register ") + f.name + ": " + sqlite3_errmsg(db));
     }
   }
-  if (sqlite3_create_collation_v2(db, tsql::kSqliteCollation, SQLITE_UTF8, nullptr, CompareCollated, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_create_collation_v2(db, tsql::kSqliteCollation, SQLITE_UTF8, nullptr, CompareCollated,
+                                  nullptr) != SQLITE_OK) {
     throw EngineError(std::string("cannot register the collation: ") + sqlite3_errmsg(db));
   }
   if (sqlite3_create_function_v2(db, "tsql_single", 1, SQLITE_UTF8, nullptr, nullptr, SingleStep, SingleFinal,

@@ -12,8 +12,21 @@
 namespace db::tsql {
 
 enum class ExprKind {
-  kLiteral, kColumn, kStar, kVariable, kUnary, kBinary, kFunction, kCase, kConvert,
-  kSubquery, kExists, kIn, kBetween, kLike, kIsNull,
+  kLiteral,
+  kColumn,
+  kStar,
+  kVariable,
+  kUnary,
+  kBinary,
+  kFunction,
+  kCase,
+  kConvert,
+  kSubquery,
+  kExists,
+  kIn,
+  kBetween,
+  kLike,
+  kIsNull,
 };
 
 struct SelectStmt;
@@ -37,9 +50,9 @@ struct Expr {
   }
 
   const ExprKind kind;
-  const std::size_t pos;     ///< byte offset in the source
+  const std::size_t pos;       ///< byte offset in the source
   bool parenthesized = false;  ///< written in parentheses in the source
-  SqlType type;              ///< set by the binder
+  SqlType type;                ///< set by the binder
 
  private:
   [[noreturn]] static void WrongKind();
@@ -59,7 +72,8 @@ struct Literal : Expr {
 
 struct ColumnRef : Expr {
   static constexpr ExprKind kKind = ExprKind::kColumn;
-  ColumnRef(std::size_t p, std::string q, std::string n) : Expr(kKind, p), qualifier(std::move(q)), name(std::move(n)) {}
+  ColumnRef(std::size_t p, std::string q, std::string n)
+      : Expr(kKind, p), qualifier(std::move(q)), name(std::move(n)) {}
   std::string qualifier;  ///< table alias or name; empty when not qualified
   std::string name;
 };
@@ -117,7 +131,8 @@ struct CaseExpr : Expr {
 /// convert(type, x[, style]) and cast(x as type).
 struct Convert : Expr {
   static constexpr ExprKind kKind = ExprKind::kConvert;
-  Convert(std::size_t p, SqlType t, ExprPtr e) : Expr(kKind, p), target(std::move(t)), operand(std::move(e)) {}
+  Convert(std::size_t p, SqlType t, ExprPtr e)
+      : Expr(kKind, p), target(std::move(t)), operand(std::move(e)) {}
   SqlType target;
   ExprPtr operand;
   ExprPtr style;
@@ -160,7 +175,8 @@ struct Between : Expr {
 
 struct Like : Expr {
   static constexpr ExprKind kKind = ExprKind::kLike;
-  Like(std::size_t p, ExprPtr e, ExprPtr pat) : Expr(kKind, p), operand(std::move(e)), pattern(std::move(pat)) {}
+  Like(std::size_t p, ExprPtr e, ExprPtr pat)
+      : Expr(kKind, p), operand(std::move(e)), pattern(std::move(pat)) {}
   ExprPtr operand, pattern, escape;
   bool negated = false;
 };
@@ -262,7 +278,8 @@ struct UpdateStmt : Stmt {
   explicit UpdateStmt(std::size_t p) : Stmt(kKind, p) {}
   TableRef table;
   std::vector<Assignment> sets;
-  std::vector<FromItem> from;  ///< further tables the values and the condition read ("update t set ... from u ...")
+  std::vector<FromItem>
+      from;  ///< further tables the values and the condition read ("update t set ... from u ...")
   ExprPtr where;
 };
 

@@ -29,11 +29,16 @@ bool IsAggregateName(std::string_view name) {
 /// Digits of a whole-number type taken as a decimal.
 int IntegerPrecision(IntegerKind kind) {
   switch (kind) {
-    case IntegerKind::kBit: return 1;
-    case IntegerKind::kTinyInt: return 3;
-    case IntegerKind::kSmallInt: return 5;
-    case IntegerKind::kInt: return 10;
-    case IntegerKind::kBigInt: return 19;
+    case IntegerKind::kBit:
+      return 1;
+    case IntegerKind::kTinyInt:
+      return 3;
+    case IntegerKind::kSmallInt:
+      return 5;
+    case IntegerKind::kInt:
+      return 10;
+    case IntegerKind::kBigInt:
+      return 19;
   }
   return 10;
 }
@@ -86,8 +91,8 @@ long LiteralNumber(const Expr& e, long most) {
 }
 
 bool IsSupportedDateStyle(long style) {
-  static constexpr long kStyles[] = {0,   1,   2,   3,   4,   5,   8,   10,  11,  12,  14,  20,  21,  23, 100,
-                                     101, 102, 103, 104, 105, 108, 110, 111, 112, 114, 120, 121, 126};
+  static constexpr long kStyles[] = {0,   1,   2,   3,   4,   5,   8,   10,  11,  12,  14,  20,  21,  23,
+                                     100, 101, 102, 103, 104, 105, 108, 110, 111, 112, 114, 120, 121, 126};
   return std::find(std::begin(kStyles), std::end(kStyles), style) != std::end(kStyles);
 }
 
@@ -97,14 +102,27 @@ class Binder {
 
   void Statement(Stmt& stmt) {
     switch (stmt.kind) {
-      case StmtKind::kSelect: Select(stmt.As<SelectStmt>(), nullptr); break;
-      case StmtKind::kInsert: Insert(stmt.As<InsertStmt>()); break;
-      case StmtKind::kUpdate: Update(stmt.As<UpdateStmt>()); break;
-      case StmtKind::kDelete: Delete(stmt.As<DeleteStmt>()); break;
-      case StmtKind::kCreateTable: CreateTable(stmt.As<CreateTableStmt>()); break;
-      case StmtKind::kCreateIndex: CreateIndex(stmt.As<CreateIndexStmt>()); break;
+      case StmtKind::kSelect:
+        Select(stmt.As<SelectStmt>(), nullptr);
+        break;
+      case StmtKind::kInsert:
+        Insert(stmt.As<InsertStmt>());
+        break;
+      case StmtKind::kUpdate:
+        Update(stmt.As<UpdateStmt>());
+        break;
+      case StmtKind::kDelete:
+        Delete(stmt.As<DeleteStmt>());
+        break;
+      case StmtKind::kCreateTable:
+        CreateTable(stmt.As<CreateTableStmt>());
+        break;
+      case StmtKind::kCreateIndex:
+        CreateIndex(stmt.As<CreateIndexStmt>());
+        break;
       case StmtKind::kDropTable:
-      case StmtKind::kCall: break;
+      case StmtKind::kCall:
+        break;
     }
   }
 
@@ -167,7 +185,8 @@ class Binder {
       if (!b.table) Fail(star.pos, "'*' over a table the database does not know", b.name);
       for (const auto& c : b.table->columns) out.push_back({c.name, c.type});
     }
-    if (!matched) Fail(star.pos, "'*' without a matching table", star.qualifier.empty() ? "*" : star.qualifier);
+    if (!matched)
+      Fail(star.pos, "'*' without a matching table", star.qualifier.empty() ? "*" : star.qualifier);
   }
 
   static bool ContainsAggregate(const Expr& e) {
@@ -175,9 +194,11 @@ class Binder {
       case ExprKind::kFunction: {
         const auto& f = e.As<FunctionCall>();
         if (IsAggregateName(f.name)) return true;
-        return std::any_of(f.args.begin(), f.args.end(), [](const ExprPtr& a) { return ContainsAggregate(*a); });
+        return std::any_of(f.args.begin(), f.args.end(),
+                           [](const ExprPtr& a) { return ContainsAggregate(*a); });
       }
-      case ExprKind::kUnary: return ContainsAggregate(*e.As<Unary>().operand);
+      case ExprKind::kUnary:
+        return ContainsAggregate(*e.As<Unary>().operand);
       case ExprKind::kBinary: {
         const auto& b = e.As<Binary>();
         return ContainsAggregate(*b.left) || ContainsAggregate(*b.right);
@@ -191,8 +212,10 @@ class Binder {
         }
         return false;
       }
-      case ExprKind::kConvert: return ContainsAggregate(*e.As<Convert>().operand);
-      default: return false;
+      case ExprKind::kConvert:
+        return ContainsAggregate(*e.As<Convert>().operand);
+      default:
+        return false;
     }
   }
 
@@ -239,7 +262,8 @@ class Binder {
       }
     }
     if (s.targetTypes.empty() && width == 0) {
-      const std::size_t n = s.select ? s.select->columns.size() : (s.rows.empty() ? 0 : s.rows.front().size());
+      const std::size_t n =
+          s.select ? s.select->columns.size() : (s.rows.empty() ? 0 : s.rows.front().size());
       s.targetTypes.assign(n, SqlType::Unknown());
     }
   }
@@ -261,13 +285,15 @@ class Binder {
       if (s.from[k].table.alias.empty() || !NamesEqual(s.from[k].table.alias, s.table.name)) continue;
       const bool leftJoin = s.from[k].join == JoinKind::kLeft ||
                             (k + 1 < s.from.size() && k == 0 && s.from[1].join == JoinKind::kLeft);
-      if (leftJoin) Fail(s.from[k].table.pos, "UPDATE of a table in a LEFT JOIN is not supported", s.table.name);
+      if (leftJoin)
+        Fail(s.from[k].table.pos, "UPDATE of a table in a LEFT JOIN is not supported", s.table.name);
       auto addCondition = [&](ExprPtr condition) {
         if (!condition) return;
         condition->parenthesized = true;
         if (s.where) {
           s.where->parenthesized = true;
-          s.where = std::make_unique<Binary>(condition->pos, BinaryOp::kAnd, std::move(condition), std::move(s.where));
+          s.where = std::make_unique<Binary>(condition->pos, BinaryOp::kAnd, std::move(condition),
+                                             std::move(s.where));
         } else {
           s.where = std::move(condition);
         }
@@ -341,7 +367,8 @@ class Binder {
   }
 
   void CreateIndex(CreateIndexStmt& s) {
-    if (s.table.Temporary()) Fail(s.table.pos, "an index on a temporary table is not supported", s.table.name);
+    if (s.table.Temporary())
+      Fail(s.table.pos, "an index on a temporary table is not supported", s.table.name);
     const TableDef* table = TargetTable(s.table);
     for (const auto& c : s.columns) TargetColumn(table, c, s.table.pos);
   }
@@ -381,17 +408,25 @@ class Binder {
         e.type = LiteralType(l.literal, l.text);
         break;
       }
-      case ExprKind::kColumn: e.type = ResolveColumn(e.As<ColumnRef>(), scope); break;
-      case ExprKind::kStar: Fail(e.pos, "'*' is not a value", "*");
-      case ExprKind::kVariable: Fail(e.pos, "variables are only allowed as procedure arguments", e.As<Variable>().name);
+      case ExprKind::kColumn:
+        e.type = ResolveColumn(e.As<ColumnRef>(), scope);
+        break;
+      case ExprKind::kStar:
+        Fail(e.pos, "'*' is not a value", "*");
+      case ExprKind::kVariable:
+        Fail(e.pos, "variables are only allowed as procedure arguments", e.As<Variable>().name);
       case ExprKind::kUnary: {
         auto& u = e.As<Unary>();
         Expression(*u.operand, scope);
         e.type = u.op == UnaryOp::kNot ? SqlType::Integer() : u.operand->type;
         break;
       }
-      case ExprKind::kBinary: BinaryExpr(e.As<Binary>(), scope); break;
-      case ExprKind::kFunction: Function(e.As<FunctionCall>(), scope); break;
+      case ExprKind::kBinary:
+        BinaryExpr(e.As<Binary>(), scope);
+        break;
+      case ExprKind::kFunction:
+        Function(e.As<FunctionCall>(), scope);
+        break;
       case ExprKind::kCase: {
         auto& c = e.As<CaseExpr>();
         if (c.operand) Expression(*c.operand, scope);
@@ -454,13 +489,16 @@ class Binder {
         }
         if (in.select) {
           Select(*in.select, &scope);
-          if (in.select->columns.size() != 1) Fail(in.select->pos, "IN (select ...) must select one column", "select");
+          if (in.select->columns.size() != 1)
+            Fail(in.select->pos, "IN (select ...) must select one column", "select");
           const SqlType& column = in.select->columns.front().type;
-          if (in.operand->type.cls == TypeClass::kText && (column.IsNumber() || column.cls == TypeClass::kDateTime)) {
+          if (in.operand->type.cls == TypeClass::kText &&
+              (column.IsNumber() || column.cls == TypeClass::kDateTime)) {
             ConvertTo(in.operand, column);
           } else if (column.cls == TypeClass::kText &&
                      (in.operand->type.IsNumber() || in.operand->type.cls == TypeClass::kDateTime)) {
-            Fail(in.select->pos, "IN (select ...) of texts for a number or date-time value is not supported", "select");
+            Fail(in.select->pos, "IN (select ...) of texts for a number or date-time value is not supported",
+                 "select");
           }
         }
         e.type = SqlType::Integer();
@@ -505,7 +543,8 @@ class Binder {
     if (a.cls == TypeClass::kNull) return b;
     if (b.cls == TypeClass::kNull) return a;
     if (!a.IsNumber() || !b.IsNumber()) return SqlType::Unknown();
-    const bool aMoney = a.money || a.cls == TypeClass::kInteger, bMoney = b.money || b.cls == TypeClass::kInteger;
+    const bool aMoney = a.money || a.cls == TypeClass::kInteger,
+               bMoney = b.money || b.cls == TypeClass::kInteger;
     if (aMoney && bMoney) return a.money ? a : b;  // money with money or whole numbers stays money
     const auto [p1, s1] = ShapeOf(left);
     const auto [p2, s2] = ShapeOf(right);
@@ -515,7 +554,8 @@ class Binder {
         const int scale = std::max(s1, s2);
         return Bounded(std::max(p1 - s1, p2 - s2) + scale + 1, scale, scale);
       }
-      case BinaryOp::kMul: return Bounded(p1 + p2 + 1, s1 + s2, 6);
+      case BinaryOp::kMul:
+        return Bounded(p1 + p2 + 1, s1 + s2, 6);
       case BinaryOp::kDiv: {
         const int scale = std::max(6, s1 + p2 + 1);
         return Bounded(p1 - s1 + s2 + scale, scale, 6);
@@ -561,7 +601,9 @@ class Binder {
         b.type = Arithmetic(b.op, *b.left, *b.right);
         break;
       case BinaryOp::kAnd:
-      case BinaryOp::kOr: b.type = SqlType::Integer(); break;
+      case BinaryOp::kOr:
+        b.type = SqlType::Integer();
+        break;
       default:
         Harmonize(b.left, b.right, b.pos);
         b.type = SqlType::Integer();
@@ -649,7 +691,9 @@ class Binder {
 LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
   LiteralTypeCode code;
   switch (kind) {
-    case Literal::Kind::kNull: code.cls = TypeClass::kNull; break;
+    case Literal::Kind::kNull:
+      code.cls = TypeClass::kNull;
+      break;
     case Literal::Kind::kInteger:
       // A whole number within int is int; beyond it numeric(n,0), as T-SQL types it.
       if (text.size() <= 9 || (text.size() == 10 && text <= std::string_view("2147483647"))) {
@@ -667,7 +711,8 @@ LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
       // "12.50" is numeric(4,2): the digits as written, before and after the point.
       const std::size_t dot = text.find('.');
       int intDigits = 0;
-      for (std::size_t i = 0; i < dot && i < text.size(); ++i) intDigits += text[i] >= '0' && text[i] <= '9' ? 1 : 0;
+      for (std::size_t i = 0; i < dot && i < text.size(); ++i)
+        intDigits += text[i] >= '0' && text[i] <= '9' ? 1 : 0;
       const int scale = dot == std::string_view::npos ? 0 : static_cast<int>(text.size() - dot - 1);
       code.cls = TypeClass::kNumeric;
       code.precision = std::max(1, std::min(38, intDigits + scale));
@@ -687,12 +732,18 @@ LiteralTypeCode LiteralTypeCodeOf(Literal::Kind kind, std::string_view text) {
 SqlType LiteralType(Literal::Kind kind, std::string_view text) {
   const LiteralTypeCode code = LiteralTypeCodeOf(kind, text);
   switch (code.cls) {
-    case TypeClass::kNull: return SqlType::Null();
-    case TypeClass::kInteger: return SqlType::Integer();
-    case TypeClass::kNumeric: return SqlType::Numeric(code.precision, code.scale);
-    case TypeClass::kFloat: return SqlType::Float();
-    case TypeClass::kText: return SqlType::Text(code.length);
-    default: return SqlType::Unknown();
+    case TypeClass::kNull:
+      return SqlType::Null();
+    case TypeClass::kInteger:
+      return SqlType::Integer();
+    case TypeClass::kNumeric:
+      return SqlType::Numeric(code.precision, code.scale);
+    case TypeClass::kFloat:
+      return SqlType::Float();
+    case TypeClass::kText:
+      return SqlType::Text(code.length);
+    default:
+      return SqlType::Unknown();
   }
 }
 
@@ -705,17 +756,20 @@ bool NeedsCoercion(const SqlType& value, const SqlType& target) {
       // nvarchar counts characters, varchar GBK bytes: up to two for each character.
       if (value.national && !target.national) return value.length == 0 || 2 * value.length > target.length;
       return value.length == 0 || value.length > target.length;
-    case TypeClass::kInteger: return value.cls != TypeClass::kInteger || value.integer > target.integer;
+    case TypeClass::kInteger:
+      return value.cls != TypeClass::kInteger || value.integer > target.integer;
     case TypeClass::kNumeric:
       if (value.cls == TypeClass::kInteger) return target.precision - target.scale < 10;
       if (value.cls == TypeClass::kNumeric) {
         return value.scale > target.scale || value.precision - value.scale > target.precision - target.scale;
       }
       return true;
-    case TypeClass::kFloat: return !value.IsNumber();
+    case TypeClass::kFloat:
+      return !value.IsNumber();
     case TypeClass::kDateTime:
       return value.cls != TypeClass::kDateTime || (target.dateOnly && !value.dateOnly);
-    default: return true;
+    default:
+      return true;
   }
 }
 

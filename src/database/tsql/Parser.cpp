@@ -17,11 +17,11 @@ struct FunctionArity {
   bool aggregate;
 };
 constexpr std::array<FunctionArity, 20> kFunctions = {{
-    {"isnull", 2, 2, false}, {"coalesce", 1, -1, false}, {"nullif", 2, 2, false}, {"len", 1, 1, false},
-    {"length", 1, 1, false}, {"substring", 3, 3, false}, {"str", 1, 3, false},   {"upper", 1, 1, false},
-    {"lower", 1, 1, false},  {"ltrim", 1, 1, false},     {"rtrim", 1, 1, false}, {"replace", 3, 3, false},
+    {"isnull", 2, 2, false}, {"coalesce", 1, -1, false}, {"nullif", 2, 2, false},  {"len", 1, 1, false},
+    {"length", 1, 1, false}, {"substring", 3, 3, false}, {"str", 1, 3, false},     {"upper", 1, 1, false},
+    {"lower", 1, 1, false},  {"ltrim", 1, 1, false},     {"rtrim", 1, 1, false},   {"replace", 3, 3, false},
     {"abs", 1, 1, false},    {"round", 2, 2, false},     {"getdate", 0, 0, false}, {"count", 1, 1, true},
-    {"sum", 1, 1, true},     {"avg", 1, 1, true},        {"min", 1, 1, true},    {"max", 1, 1, true},
+    {"sum", 1, 1, true},     {"avg", 1, 1, true},        {"min", 1, 1, true},      {"max", 1, 1, true},
 }};
 
 const FunctionArity* FindFunction(std::string_view name) {
@@ -110,8 +110,8 @@ class Parser {
     TableRef ref;
     ref.pos = Peek().offset;
     ref.name = Name("a table name");
-    while (Peek().IsSymbol(".") && (Peek(1).kind == TokenKind::kIdentifier ||
-                                    Peek(1).kind == TokenKind::kQuotedIdentifier)) {
+    while (Peek().IsSymbol(".") &&
+           (Peek(1).kind == TokenKind::kIdentifier || Peek(1).kind == TokenKind::kQuotedIdentifier)) {
       Next();
       ref.name = Name("a table name");
     }
@@ -132,7 +132,8 @@ class Parser {
     if (t.IsKeyword("insert")) return Insert();
     if (t.IsKeyword("update")) return Update();
     if (t.IsKeyword("delete")) return Delete();
-    if (t.IsKeyword("create") && (Peek(1).IsKeyword("index") || Peek(1).IsKeyword("unique"))) return CreateIndex();
+    if (t.IsKeyword("create") && (Peek(1).IsKeyword("index") || Peek(1).IsKeyword("unique")))
+      return CreateIndex();
     if (t.IsKeyword("create")) return CreateTable();
     if (t.IsKeyword("drop")) return DropTable();
     if (t.IsKeyword("exec") || t.IsKeyword("execute")) {
@@ -141,11 +142,13 @@ class Parser {
     }
     for (std::string_view word : {"begin", "commit", "rollback", "save"}) {
       if (t.IsKeyword(word)) {
-        Fail("transactions are not supported in a statement text: the caller opens and ends them "
-             "(BeginTran, CommitTran, RollbackTran)");
+        Fail(
+            "transactions are not supported in a statement text: the caller opens and ends them "
+            "(BeginTran, CommitTran, RollbackTran)");
       }
     }
-    for (std::string_view word : {"declare", "set", "if", "while", "print", "truncate", "alter", "merge", "with"}) {
+    for (std::string_view word :
+         {"declare", "set", "if", "while", "print", "truncate", "alter", "merge", "with"}) {
       if (t.IsKeyword(word)) Fail(UpperCase(word) + " is not supported");
     }
     if (firstInBatch && PeekIsName()) return Call();
@@ -324,8 +327,9 @@ class Parser {
     stmt->table = TableName();
     if (Peek().IsKeyword("from") || Peek().IsKeyword("join") || Peek().IsKeyword("inner") ||
         Peek().IsKeyword("left") || Peek().IsSymbol(",")) {
-      Fail("DELETE with a second FROM or a join is not supported: write delete from table where ... "
-           "(exists (select ...))");
+      Fail(
+          "DELETE with a second FROM or a join is not supported: write delete from table where ... "
+          "(exists (select ...))");
     }
     if (AcceptKeyword("where")) stmt->where = Expression();
     return stmt;
@@ -421,8 +425,8 @@ class Parser {
           column.defaultValue = Unary_();
         } else if (Peek().IsKeyword("identity")) {
           Fail("IDENTITY columns are not supported: the caller writes each key");
-        } else if (Peek().IsKeyword("unique") || Peek().IsKeyword("check") || Peek().IsKeyword("references") ||
-                   Peek().IsKeyword("collate")) {
+        } else if (Peek().IsKeyword("unique") || Peek().IsKeyword("check") ||
+                   Peek().IsKeyword("references") || Peek().IsKeyword("collate")) {
           Fail(UpperCase(Peek().text) + " on a column is not supported");
         } else {
           break;
@@ -514,9 +518,9 @@ class Parser {
     ExprPtr left = Additive();
     const Token& t = Peek();
     static constexpr std::pair<std::string_view, BinaryOp> kComparisons[] = {
-        {"=", BinaryOp::kEq}, {"<>", BinaryOp::kNe}, {"!=", BinaryOp::kNe}, {"<", BinaryOp::kLt},
-        {"<=", BinaryOp::kLe}, {">", BinaryOp::kGt}, {">=", BinaryOp::kGe}, {"!<", BinaryOp::kGe},
-        {"!>", BinaryOp::kLe}};
+        {"=", BinaryOp::kEq},  {"<>", BinaryOp::kNe}, {"!=", BinaryOp::kNe},
+        {"<", BinaryOp::kLt},  {"<=", BinaryOp::kLe}, {">", BinaryOp::kGt},
+        {">=", BinaryOp::kGe}, {"!<", BinaryOp::kGe}, {"!>", BinaryOp::kLe}};
     for (const auto& [symbol, op] : kComparisons) {
       if (t.IsSymbol(symbol)) {
         Next();
@@ -668,8 +672,8 @@ class Parser {
       ExpectSymbol(")");
       return std::make_unique<Convert>(t.offset, std::move(target), std::move(operand));
     }
-    if ((t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kQuotedIdentifier) && Peek(1).IsSymbol("(") &&
-        t.kind == TokenKind::kIdentifier) {
+    if ((t.kind == TokenKind::kIdentifier || t.kind == TokenKind::kQuotedIdentifier) &&
+        Peek(1).IsSymbol("(") && t.kind == TokenKind::kIdentifier) {
       return Function();
     }
     if (PeekIsName()) {

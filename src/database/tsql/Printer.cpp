@@ -26,14 +26,29 @@ std::string Printer::Print(const Stmt& statement, Parameters* parameters) {
   parameters_ = parameters;
   if (parameters_) *parameters_ = {};
   switch (statement.kind) {
-    case StmtKind::kSelect: PrintSelect(static_cast<const SelectStmt&>(statement)); break;
-    case StmtKind::kInsert: PrintInsert(static_cast<const InsertStmt&>(statement)); break;
-    case StmtKind::kUpdate: PrintUpdate(static_cast<const UpdateStmt&>(statement)); break;
-    case StmtKind::kDelete: PrintDelete(static_cast<const DeleteStmt&>(statement)); break;
-    case StmtKind::kCreateTable: PrintCreateTable(static_cast<const CreateTableStmt&>(statement)); break;
-    case StmtKind::kDropTable: PrintDropTable(static_cast<const DropTableStmt&>(statement)); break;
-    case StmtKind::kCreateIndex: PrintCreateIndex(static_cast<const CreateIndexStmt&>(statement)); break;
-    case StmtKind::kCall: throw std::logic_error("a procedure call is not printed");
+    case StmtKind::kSelect:
+      PrintSelect(static_cast<const SelectStmt&>(statement));
+      break;
+    case StmtKind::kInsert:
+      PrintInsert(static_cast<const InsertStmt&>(statement));
+      break;
+    case StmtKind::kUpdate:
+      PrintUpdate(static_cast<const UpdateStmt&>(statement));
+      break;
+    case StmtKind::kDelete:
+      PrintDelete(static_cast<const DeleteStmt&>(statement));
+      break;
+    case StmtKind::kCreateTable:
+      PrintCreateTable(static_cast<const CreateTableStmt&>(statement));
+      break;
+    case StmtKind::kDropTable:
+      PrintDropTable(static_cast<const DropTableStmt&>(statement));
+      break;
+    case StmtKind::kCreateIndex:
+      PrintCreateIndex(static_cast<const CreateIndexStmt&>(statement));
+      break;
+    case StmtKind::kCall:
+      throw std::logic_error("a procedure call is not printed");
   }
   parameters_ = nullptr;
   return std::move(out_);
@@ -83,9 +98,15 @@ void Printer::PrintFrom(const std::vector<FromItem>& from) {
     const auto& item = from[i];
     if (i) {
       switch (item.join) {
-        case JoinKind::kComma: Emit(", "); break;
-        case JoinKind::kInner: Emit(" JOIN "); break;
-        case JoinKind::kLeft: Emit(" LEFT JOIN "); break;
+        case JoinKind::kComma:
+          Emit(", ");
+          break;
+        case JoinKind::kInner:
+          Emit(" JOIN ");
+          break;
+        case JoinKind::kLeft:
+          Emit(" LEFT JOIN ");
+          break;
       }
     }
     PrintTable(item.table);
@@ -139,7 +160,9 @@ void Printer::PrintInsert(const InsertStmt& s) {
     }
     Emit(")");
   }
-  auto target = [&](std::size_t i) { return i < s.targetTypes.size() ? s.targetTypes[i] : SqlType::Unknown(); };
+  auto target = [&](std::size_t i) {
+    return i < s.targetTypes.size() ? s.targetTypes[i] : SqlType::Unknown();
+  };
   if (s.select) {
     Emit(" ");
     // With a '*' the items do not line up with the columns; '*' copies between tables of one schema.
@@ -210,24 +233,32 @@ int Printer::LevelOf(const Expr& e) const {
     case ExprKind::kBinary: {
       const auto& b = static_cast<const Binary&>(e);
       switch (b.op) {
-        case BinaryOp::kOr: return kOr;
-        case BinaryOp::kAnd: return kAnd;
+        case BinaryOp::kOr:
+          return kOr;
+        case BinaryOp::kAnd:
+          return kAnd;
         case BinaryOp::kAdd:
           if (b.plus == PlusMeaning::kDecideAtRunTime) return kPrimary;
           return b.plus == PlusMeaning::kConcat ? kConcat : kAdditive;
-        case BinaryOp::kSub: return kAdditive;
+        case BinaryOp::kSub:
+          return kAdditive;
         case BinaryOp::kMul:
         case BinaryOp::kDiv:
-        case BinaryOp::kMod: return kMultiplicative;
-        default: return kCompare;
+        case BinaryOp::kMod:
+          return kMultiplicative;
+        default:
+          return kCompare;
       }
     }
-    case ExprKind::kUnary: return static_cast<const Unary&>(e).op == UnaryOp::kNot ? kNot : kUnaryLevel;
+    case ExprKind::kUnary:
+      return static_cast<const Unary&>(e).op == UnaryOp::kNot ? kNot : kUnaryLevel;
     case ExprKind::kIn:
     case ExprKind::kBetween:
     case ExprKind::kLike:
-    case ExprKind::kIsNull: return kCompare;
-    default: return kPrimary;
+    case ExprKind::kIsNull:
+      return kCompare;
+    default:
+      return kPrimary;
   }
 }
 
@@ -258,16 +289,23 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
       PrintName(c.name);
       break;
     }
-    case ExprKind::kStar: Emit("*"); break;
-    case ExprKind::kVariable: throw std::logic_error("a variable outside a procedure call");
+    case ExprKind::kStar:
+      Emit("*");
+      break;
+    case ExprKind::kVariable:
+      throw std::logic_error("a variable outside a procedure call");
     case ExprKind::kUnary: {
       const auto& u = e.As<Unary>();
       Emit(u.op == UnaryOp::kNot ? "NOT " : (u.op == UnaryOp::kMinus ? "-" : "+"));
       PrintExpr(*u.operand, level);
       break;
     }
-    case ExprKind::kBinary: PrintBinary(e.As<Binary>()); break;
-    case ExprKind::kFunction: PrintFunction(e.As<FunctionCall>()); break;
+    case ExprKind::kBinary:
+      PrintBinary(e.As<Binary>());
+      break;
+    case ExprKind::kFunction:
+      PrintFunction(e.As<FunctionCall>());
+      break;
     case ExprKind::kCase: {
       const auto& c = e.As<CaseExpr>();
       Emit("CASE");
@@ -288,8 +326,12 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
       Emit(" END");
       break;
     }
-    case ExprKind::kConvert: PrintConvert(e.As<Convert>()); break;
-    case ExprKind::kSubquery: PrintSubquery(e.As<Subquery>()); break;
+    case ExprKind::kConvert:
+      PrintConvert(e.As<Convert>());
+      break;
+    case ExprKind::kSubquery:
+      PrintSubquery(e.As<Subquery>());
+      break;
     case ExprKind::kExists: {
       const auto& x = e.As<Exists>();
       Emit(x.negated ? "NOT EXISTS (" : "EXISTS (");
@@ -321,7 +363,9 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
       PrintExpr(*b.high, kCompare + 1);
       break;
     }
-    case ExprKind::kLike: PrintLike(e.As<Like>()); break;
+    case ExprKind::kLike:
+      PrintLike(e.As<Like>());
+      break;
     case ExprKind::kIsNull: {
       const auto& n = e.As<IsNull>();
       PrintExpr(*n.operand, kCompare + 1);
@@ -355,13 +399,20 @@ void Printer::PrintBinary(const Binary& b) {
 
 const char* Printer::ComparisonOperator(BinaryOp op) {
   switch (op) {
-    case BinaryOp::kEq: return " = ";
-    case BinaryOp::kNe: return " <> ";
-    case BinaryOp::kLt: return " < ";
-    case BinaryOp::kLe: return " <= ";
-    case BinaryOp::kGt: return " > ";
-    case BinaryOp::kGe: return " >= ";
-    default: return " ? ";
+    case BinaryOp::kEq:
+      return " = ";
+    case BinaryOp::kNe:
+      return " <> ";
+    case BinaryOp::kLt:
+      return " < ";
+    case BinaryOp::kLe:
+      return " <= ";
+    case BinaryOp::kGt:
+      return " > ";
+    case BinaryOp::kGe:
+      return " >= ";
+    default:
+      return " ? ";
   }
 }
 

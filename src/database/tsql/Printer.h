@@ -29,7 +29,17 @@ class Printer {
 
  protected:
   // Precedence levels used to decide where parentheses are needed.
-  enum Level { kOr = 1, kAnd, kNot, kCompare, kAdditive = 6, kMultiplicative, kConcat, kUnaryLevel, kPrimary };
+  enum Level {
+    kOr = 1,
+    kAnd,
+    kNot,
+    kCompare,
+    kAdditive = 6,
+    kMultiplicative,
+    kConcat,
+    kUnaryLevel,
+    kPrimary
+  };
 
   void Emit(std::string_view text) { out_ += text; }
   void PrintExpr(const Expr& e, int parentLevel = 0, bool rightOperand = false);

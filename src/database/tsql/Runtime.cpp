@@ -74,7 +74,8 @@ DecimalText Decimal15(double value) {
   DecimalText d;
   d.negative = std::signbit(value);
   char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+  const auto r =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
   const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
   const std::size_t e = text.find('e');
   std::string digits;
@@ -115,13 +116,15 @@ std::string RoundedText(const DecimalText& d, int scale) {
   std::string digits = d.whole + d.fraction;
   const int wholeSize = static_cast<int>(d.whole.size());
   const int keep = wholeSize + scale;  // digits kept
-  if (keep <= 0) {  // a negative scale beyond the whole digits: 0 or one unit of 10^-scale
+  if (keep <= 0) {                     // a negative scale beyond the whole digits: 0 or one unit of 10^-scale
     if (keep < 0 || digits[0] < '5') return "0";
     return std::string(d.negative ? "-" : "") + "1" + std::string(static_cast<std::size_t>(-scale), '0');
   }
-  if (static_cast<int>(digits.size()) < keep) digits.append(static_cast<std::size_t>(keep) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < keep)
+    digits.append(static_cast<std::size_t>(keep) - digits.size(), '0');
   std::string kept = digits.substr(0, static_cast<std::size_t>(keep));
-  if (static_cast<int>(digits.size()) > keep && digits[static_cast<std::size_t>(keep)] >= '5') Increment(kept);
+  if (static_cast<int>(digits.size()) > keep && digits[static_cast<std::size_t>(keep)] >= '5')
+    Increment(kept);
   // kept now holds the value times 10^scale.
   std::string whole, fraction;
   if (scale >= 0) {
@@ -282,7 +285,8 @@ std::optional<vcl::TDateTime> ParseDateTime(std::string_view raw) {
       }
     }
   }
-  if (pos != text.size() || !ValidDay(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59) {
+  if (pos != text.size() || !ValidDay(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 ||
+      t.second > 59) {
     return std::nullopt;
   }
   return t;
@@ -301,42 +305,62 @@ std::string FormatDateTime(const vcl::TDateTime& t, int style) {
       static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
       const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-      std::snprintf(buffer, sizeof buffer, "%s %2d %04d %2d:%02d%s", kMonths[t.month - 1], t.day, t.year, hour12,
-                    t.minute, t.hour < 12 ? "AM" : "PM");
+      std::snprintf(buffer, sizeof buffer, "%s %2d %04d %2d:%02d%s", kMonths[t.month - 1], t.day, t.year,
+                    hour12, t.minute, t.hour < 12 ? "AM" : "PM");
       break;
     }
     case 1:
-    case 101: std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.month, t.day, yearWidth, year); break;
+    case 101:
+      std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.month, t.day, yearWidth, year);
+      break;
     case 2:
-    case 102: std::snprintf(buffer, sizeof buffer, "%0*d.%02d.%02d", yearWidth, year, t.month, t.day); break;
+    case 102:
+      std::snprintf(buffer, sizeof buffer, "%0*d.%02d.%02d", yearWidth, year, t.month, t.day);
+      break;
     case 3:
-    case 103: std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.day, t.month, yearWidth, year); break;
+    case 103:
+      std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.day, t.month, yearWidth, year);
+      break;
     case 4:
-    case 104: std::snprintf(buffer, sizeof buffer, "%02d.%02d.%0*d", t.day, t.month, yearWidth, year); break;
+    case 104:
+      std::snprintf(buffer, sizeof buffer, "%02d.%02d.%0*d", t.day, t.month, yearWidth, year);
+      break;
     case 5:
-    case 105: std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.day, t.month, yearWidth, year); break;
+    case 105:
+      std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.day, t.month, yearWidth, year);
+      break;
     case 10:
-    case 110: std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.month, t.day, yearWidth, year); break;
+    case 110:
+      std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.month, t.day, yearWidth, year);
+      break;
     case 11:
-    case 111: std::snprintf(buffer, sizeof buffer, "%0*d/%02d/%02d", yearWidth, year, t.month, t.day); break;
+    case 111:
+      std::snprintf(buffer, sizeof buffer, "%0*d/%02d/%02d", yearWidth, year, t.month, t.day);
+      break;
     case 12:
-    case 112: std::snprintf(buffer, sizeof buffer, "%0*d%02d%02d", yearWidth, year, t.month, t.day); break;
-    case 23: std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.year, t.month, t.day); break;
+    case 112:
+      std::snprintf(buffer, sizeof buffer, "%0*d%02d%02d", yearWidth, year, t.month, t.day);
+      break;
+    case 23:
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.year, t.month, t.day);
+      break;
     case 8:
-    case 108: std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute, t.second); break;
+    case 108:
+      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+      break;
     case 14:
     case 114:
       std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d:%03d", t.hour, t.minute, t.second, t.millisecond);
       break;
     case 20:
     case 120:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                    t.second);
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                    t.minute, t.second);
       break;
     case 21:
     case 121:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                    t.minute, t.second, t.millisecond);
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                    t.hour, t.minute, t.second, t.millisecond);
       break;
     case 126:
       // The fraction is left out when the milliseconds are zero.
@@ -344,11 +368,13 @@ std::string FormatDateTime(const vcl::TDateTime& t, int style) {
         std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                       t.minute, t.second);
       } else {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
-                      t.minute, t.second, t.millisecond);
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second, t.millisecond);
       }
       break;
-    default: Fail(std::to_string(style) + " is not a valid style number when converting from datetime to a character string.");
+    default:
+      Fail(std::to_string(style) +
+           " is not a valid style number when converting from datetime to a character string.");
   }
   return buffer;
 }
@@ -387,16 +413,22 @@ Variant TextAsNumber(const std::string& text, bool wantInteger) {
 
 namespace {
 [[noreturn]] void Overflow(IntegerKind kind) {
-  Fail(std::string("Arithmetic overflow error converting expression to data type ") + IntegerKindName(kind) + ".");
+  Fail(std::string("Arithmetic overflow error converting expression to data type ") + IntegerKindName(kind) +
+       ".");
 }
 
 bool InRange(std::int64_t v, IntegerKind kind) {
   switch (kind) {
-    case IntegerKind::kBit: return true;
-    case IntegerKind::kTinyInt: return v >= 0 && v <= 255;
-    case IntegerKind::kSmallInt: return v >= -32768 && v <= 32767;
-    case IntegerKind::kInt: return v >= INT32_MIN && v <= INT32_MAX;
-    case IntegerKind::kBigInt: return true;
+    case IntegerKind::kBit:
+      return true;
+    case IntegerKind::kTinyInt:
+      return v >= 0 && v <= 255;
+    case IntegerKind::kSmallInt:
+      return v >= -32768 && v <= 32767;
+    case IntegerKind::kInt:
+      return v >= INT32_MIN && v <= INT32_MAX;
+    case IntegerKind::kBigInt:
+      return true;
   }
   return true;
 }
@@ -477,14 +509,16 @@ Variant ToInteger(const Variant& v, IntegerKind kind) {
   std::int64_t whole = 0;
   const bool number = ParseDecimal(text, value, integral, whole);
   if (number && !integral && text.find('.') == std::string::npos) {
-    Fail("The conversion of the varchar value '" + text + "' overflowed an " + IntegerKindName(kind) + " column.");
+    Fail("The conversion of the varchar value '" + text + "' overflowed an " + IntegerKindName(kind) +
+         " column.");
   }
   if (!number || !integral) {
     Fail("Conversion failed when converting the varchar value '" + text + "' to data type " +
          IntegerKindName(kind) + ".");
   }
   if (kind != IntegerKind::kBit && !InRange(whole, kind)) {
-    Fail("The conversion of the varchar value '" + text + "' overflowed an " + IntegerKindName(kind) + " column.");
+    Fail("The conversion of the varchar value '" + text + "' overflowed an " + IntegerKindName(kind) +
+         " column.");
   }
   return Whole(whole, kind);
 }
@@ -537,7 +571,8 @@ Variant ToDateTime(const Variant& v, bool dateOnly) {
   return Variant(CanonicalDateTime(*parsed));
 }
 
-Variant ToText(const Variant& v, int length, bool fixed, int style, SourceKind kind, int scale, bool national) {
+Variant ToText(const Variant& v, int length, bool fixed, int style, SourceKind kind, int scale,
+               bool national) {
   if (v.IsNull()) return v;
   std::string text;
   bool wholeNumber = false;
@@ -585,7 +620,8 @@ Variant StoreText(const Variant& v, int length, bool fixed, bool national) {
   const auto width = static_cast<std::size_t>(length);
   if (length > 0 && TextWidth(text, national) > width) {
     const std::string_view cut = CutToWidth(text, width, national);
-    if (text.find_first_not_of(' ', cut.size()) != std::string::npos) Fail("String or binary data would be truncated.");
+    if (text.find_first_not_of(' ', cut.size()) != std::string::npos)
+      Fail("String or binary data would be truncated.");
     text.resize(cut.size());
   }
   if (fixed) text = PadToWidth(std::move(text), width, national);

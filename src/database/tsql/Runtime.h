@@ -55,7 +55,15 @@ Variant ToFloat(const Variant& v);
 /// keeps only "yyyy-mm-dd".
 Variant ToDateTime(const Variant& v, bool dateOnly = false);
 /// Source kinds of ToText: what the translator knew of the value's type.
-enum class SourceKind { kUnknown = 0, kInteger = 1, kNumeric = 2, kFloat = 3, kDateTime = 4, kText = 5, kDate = 6 };
+enum class SourceKind {
+  kUnknown = 0,
+  kInteger = 1,
+  kNumeric = 2,
+  kFloat = 3,
+  kDateTime = 4,
+  kText = 5,
+  kDate = 6
+};
 /// convert(varchar(n)/char(n), x[, style]): a text cut to n, a whole number '*' when it does not fit,
 /// a numeric with its scale, a date-time in the style; char(n) padded with blanks. length 0: no limit.
 /// Lengths are TextWidth's (GBK bytes, characters when national).

@@ -15,11 +15,16 @@ std::string Lower(std::string_view text) {
 
 const char* IntegerKindName(IntegerKind kind) {
   switch (kind) {
-    case IntegerKind::kBit: return "bit";
-    case IntegerKind::kTinyInt: return "tinyint";
-    case IntegerKind::kSmallInt: return "smallint";
-    case IntegerKind::kInt: return "int";
-    case IntegerKind::kBigInt: return "bigint";
+    case IntegerKind::kBit:
+      return "bit";
+    case IntegerKind::kTinyInt:
+      return "tinyint";
+    case IntegerKind::kSmallInt:
+      return "smallint";
+    case IntegerKind::kInt:
+      return "int";
+    case IntegerKind::kBigInt:
+      return "bigint";
   }
   return "int";
 }
@@ -31,7 +36,8 @@ SqlType SqlType::Text(int length) {
 }
 
 SqlType SqlType::Numeric(int precision, int scale) {
-  SqlType t = Make(TypeClass::kNumeric, "numeric(" + std::to_string(precision) + "," + std::to_string(scale) + ")");
+  SqlType t =
+      Make(TypeClass::kNumeric, "numeric(" + std::to_string(precision) + "," + std::to_string(scale) + ")");
   t.precision = precision;
   t.scale = scale;
   return t;
@@ -134,7 +140,8 @@ SqlType LiteralNumberType(std::string_view text) {
   }
   if (text.find_first_of("eE") != std::string_view::npos) return SqlType::Float();
   int intDigits = 0;
-  for (std::size_t i = 0; i < dot; ++i) intDigits += std::isdigit(static_cast<unsigned char>(text[i])) ? 1 : 0;
+  for (std::size_t i = 0; i < dot; ++i)
+    intDigits += std::isdigit(static_cast<unsigned char>(text[i])) ? 1 : 0;
   const int scale = static_cast<int>(text.size() - dot - 1);
   return SqlType::Numeric(std::max(1, std::min(38, intDigits + scale)), std::min(38, scale));
 }

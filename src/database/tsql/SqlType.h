@@ -16,15 +16,15 @@ const char* IntegerKindName(IntegerKind kind);
 
 struct SqlType {
   TypeClass cls = TypeClass::kUnknown;
-  int length = 0;        ///< text: maximum length (bytes in GBK; characters when national), 0 = not limited
-  bool fixed = false;    ///< text: char/nchar, padded with blanks to length
+  int length = 0;         ///< text: maximum length (bytes in GBK; characters when national), 0 = not limited
+  bool fixed = false;     ///< text: char/nchar, padded with blanks to length
   bool national = false;  ///< text: nvarchar/nchar, whose length counts characters
   IntegerKind integer = IntegerKind::kInt;  ///< integer: which range
   bool money = false;     ///< numeric: money or smallmoney, which keep 4 decimals through arithmetic
   bool dateOnly = false;  ///< date-time: date, without a time of day
-  int precision = 0;     ///< numeric: total digits
-  int scale = 0;         ///< numeric: digits after the point
-  std::string spelling;  ///< the declared type as the DDL prints it: "varchar(12)", "numeric(8,2)"
+  int precision = 0;      ///< numeric: total digits
+  int scale = 0;          ///< numeric: digits after the point
+  std::string spelling;   ///< the declared type as the DDL prints it: "varchar(12)", "numeric(8,2)"
 
   static SqlType Unknown() { return {}; }
   static SqlType Null() { return Make(TypeClass::kNull); }

@@ -32,7 +32,8 @@ bool IsNonZeroNumberLiteral(const Expr& e) {
   if (e.kind != ExprKind::kLiteral) return false;
   const auto& l = e.As<Literal>();
   const std::string_view mantissa = std::string_view(l.text).substr(0, l.text.find_first_of("eE"));
-  return l.literal == Literal::Kind::kDecimal && mantissa.find_first_of("123456789") != std::string_view::npos;
+  return l.literal == Literal::Kind::kDecimal &&
+         mantissa.find_first_of("123456789") != std::string_view::npos;
 }
 
 bool IsNonNegativeIntegerLiteral(const Expr& e) {
@@ -52,22 +53,32 @@ bool NeedsRounding(const Binary& b) {
 
 int SourceKindCode(const SqlType& type) {
   switch (type.cls) {
-    case TypeClass::kInteger: return 1;
-    case TypeClass::kNumeric: return 2;
-    case TypeClass::kFloat: return 3;
-    case TypeClass::kDateTime: return type.dateOnly ? 6 : 4;
-    case TypeClass::kText: return 5;
-    default: return 0;
+    case TypeClass::kInteger:
+      return 1;
+    case TypeClass::kNumeric:
+      return 2;
+    case TypeClass::kFloat:
+      return 3;
+    case TypeClass::kDateTime:
+      return type.dateOnly ? 6 : 4;
+    case TypeClass::kText:
+      return 5;
+    default:
+      return 0;
   }
 }
 
 bool SqlitePrinter::Bindable(const Literal& literal) const {
   switch (literal.literal) {
     // A whole number beyond 64 bits is a float in the text; a NUL ends the text of a statement.
-    case Literal::Kind::kInteger: return literal.text.size() <= 18;
-    case Literal::Kind::kString: return literal.text.find('\0') == std::string::npos;
-    case Literal::Kind::kDecimal: return true;
-    case Literal::Kind::kNull: return false;
+    case Literal::Kind::kInteger:
+      return literal.text.size() <= 18;
+    case Literal::Kind::kString:
+      return literal.text.find('\0') == std::string::npos;
+    case Literal::Kind::kDecimal:
+      return true;
+    case Literal::Kind::kNull:
+      return false;
   }
   return false;
 }
@@ -97,7 +108,8 @@ void SqlitePrinter::PlainAdd(const Binary& b) {
 void SqlitePrinter::PlainArithmetic(const Binary& b) {
   const int level = LevelOf(b);
   // T-SQL refuses a division by zero where SQLite gives NULL; SQLite's % works on whole numbers only.
-  const bool wholeModulo = b.left->type.cls == TypeClass::kInteger && b.right->type.cls == TypeClass::kInteger;
+  const bool wholeModulo =
+      b.left->type.cls == TypeClass::kInteger && b.right->type.cls == TypeClass::kInteger;
   if ((b.op == BinaryOp::kDiv || b.op == BinaryOp::kMod) &&
       (!IsNonZeroNumberLiteral(*b.right) || (b.op == BinaryOp::kMod && !wholeModulo))) {
     Emit(b.op == BinaryOp::kDiv ? "tsql_div(" : "tsql_mod(");
@@ -108,7 +120,8 @@ void SqlitePrinter::PlainArithmetic(const Binary& b) {
     return;
   }
   PrintExpr(*b.left, level);
-  Emit(b.op == BinaryOp::kSub ? " - " : (b.op == BinaryOp::kMul ? " * " : (b.op == BinaryOp::kDiv ? " / " : " % ")));
+  Emit(b.op == BinaryOp::kSub ? " - "
+                              : (b.op == BinaryOp::kMul ? " * " : (b.op == BinaryOp::kDiv ? " / " : " % ")));
   PrintExpr(*b.right, level, true);
 }
 
@@ -146,7 +159,9 @@ void SqlitePrinter::PrintPlus(const Binary& b) {
       PrintExpr(*b.right);
       Emit(")");
       return;
-    case PlusMeaning::kAdd: Rounded(b, &SqlitePrinter::PlainAdd); return;
+    case PlusMeaning::kAdd:
+      Rounded(b, &SqlitePrinter::PlainAdd);
+      return;
   }
 }
 
@@ -230,15 +245,17 @@ void SqlitePrinter::PrintConvert(const Convert& c) {
       Emit("tsql_text(");
       PrintExpr(*c.operand);
       Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
-           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " + Flag(t.national) +
-           ")");
+           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
+           Flag(t.national) + ")");
       return;
     case TypeClass::kInteger:
       Emit("tsql_int(");
       PrintExpr(*c.operand);
       Emit(", " + std::to_string(static_cast<int>(t.integer)) + ")");
       return;
-    case TypeClass::kFloat: Emit("tsql_float("); break;
+    case TypeClass::kFloat:
+      Emit("tsql_float(");
+      break;
     case TypeClass::kDateTime:
       Emit("tsql_datetime(");
       PrintExpr(*c.operand);
@@ -249,7 +266,8 @@ void SqlitePrinter::PrintConvert(const Convert& c) {
       PrintExpr(*c.operand);
       Emit(", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ")");
       return;
-    default: throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+    default:
+      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
   }
   PrintExpr(*c.operand);
   Emit(")");
@@ -291,14 +309,17 @@ void SqlitePrinter::PrintStored(const Expr& value, const SqlType& target) {
     case TypeClass::kText:
       Emit("tsql_store_text(");
       PrintExpr(value);
-      Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) + ")");
+      Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) +
+           ")");
       return;
     case TypeClass::kInteger:
       Emit("tsql_int(");
       PrintExpr(value);
       Emit(", " + std::to_string(static_cast<int>(target.integer)) + ")");
       return;
-    case TypeClass::kFloat: Emit("tsql_float("); break;
+    case TypeClass::kFloat:
+      Emit("tsql_float(");
+      break;
     case TypeClass::kDateTime:
       Emit("tsql_datetime(");
       PrintExpr(value);
@@ -309,7 +330,9 @@ void SqlitePrinter::PrintStored(const Expr& value, const SqlType& target) {
       PrintExpr(value);
       Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
       return;
-    default: PrintExpr(value); return;
+    default:
+      PrintExpr(value);
+      return;
   }
   PrintExpr(value);
   Emit(")");

@@ -51,15 +51,18 @@ struct PatternItem {
 
   bool Matches(char32_t c) const {
     switch (kind) {
-      case Kind::kAnyOne: return true;
-      case Kind::kLiteral: return Fold(c) == literal;
+      case Kind::kAnyOne:
+        return true;
+      case Kind::kLiteral:
+        return Fold(c) == literal;
       case Kind::kSet: {
         const char32_t f = Fold(c);
         bool in = false;
         for (const auto& [lo, hi] : ranges) in = in || (f >= lo && f <= hi);
         return in != negated;
       }
-      case Kind::kAnyRun: return false;
+      case Kind::kAnyRun:
+        return false;
     }
     return false;
   }
