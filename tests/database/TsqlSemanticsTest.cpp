@@ -15,6 +15,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class TsqlSemanticsTest : public ::testing::Test {
  protected:
@@ -116,9 +117,10 @@ TEST_F(TsqlSemanticsTest, ScalarSubqueryWithTwoRowsIsAnError) {
 }
 
 TEST_F(TsqlSemanticsTest, StoredValuesFollowTheColumnTypes) {
-  session_.Execute("insert into p_XzQh (AreaCode,AreaName,AreaLevel,MzTcCheckFee) values ('1','x','2',10.005)");
+  session_.Execute(
+      "insert into p_XzQh (AreaCode,AreaName,AreaLevel,MzTcCheckFee) values ('1','x','2',10.005)");
   auto row = session_.Query("select AreaLevel, MzTcCheckFee from p_XzQh").rows.at(0);
-  EXPECT_EQ(row[0], vcl::Variant(2));       // the text '2' became a whole number
+  EXPECT_EQ(row[0], vcl::Variant(2));      // the text '2' became a whole number
   EXPECT_EQ(row[1], vcl::Variant(10.01));  // rounded to numeric(14,2)
 
   const char* refused[][2] = {
@@ -128,11 +130,30 @@ TEST_F(TsqlSemanticsTest, StoredValuesFollowTheColumnTypes) {
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r[0]);
-    EXPECT_THAT([&] { session_.Execute(r[0]); }, ::testing::ThrowsMessage<db::DatabaseError>(HasSubstr(r[1])));
+    EXPECT_THAT([&] { session_.Execute(r[0]); },
+                ::testing::ThrowsMessage<db::DatabaseError>(HasSubstr(r[1])));
   }
   // Blanks beyond the column's length are dropped, as the original engine does.
   session_.Execute("update p_XzQh set AreaCode='410721000000   '");
   EXPECT_EQ(session_.Query("select length(AreaCode) from p_XzQh").rows.at(0).at(0), vcl::Variant(12));
+}
+
+// The collation of text columns is declared with the column, so a comparison with a literal still
+// searches the column's index instead of reading every row.
+TEST_F(TsqlSemanticsTest, TextComparisonsWithColumnsUseTheirIndexes) {
+  const char* statements[] = {
+      "select UserName from P_user where UserCode='001 '",
+      "select PatientName from o_CbMzBxDj a where a.BillCode='T01' and a.BillNo='1'",
+      "select count(*) from o_CbMzBxDj a, o_CbMzZdb b where b.BillCode='t01' and a.BillCode=b.BillCode and "
+      "a.BillNo=b.BillNo",
+  };
+  for (const char* statement : statements) {
+    SCOPED_TRACE(statement);
+    const auto plan = connection_->Query("EXPLAIN QUERY PLAN " + session_.Translate(statement).sql);
+    std::string details;
+    for (const auto& row : plan.rows) details += row.back().Text() + "\n";
+    EXPECT_THAT(details, Not(HasSubstr("SCAN"))) << details;
+  }
 }
 
 TEST(TsqlRuntime, RoundsDecimalsHalfAwayFromZero) {
