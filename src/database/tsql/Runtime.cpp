@@ -292,13 +292,38 @@ std::optional<vcl::TDateTime> ParseDateTime(std::string_view raw) {
   return t;
 }
 
+namespace {
+/// The date-only styles: n writes a two-digit year, 100 + n a four-digit one.
+struct DateStyle {
+  int style;
+  char order;  // 'm' month day year, 'd' day month year, 'y' year month day
+  const char* separator;
+};
+constexpr DateStyle kDateStyles[] = {{1, 'm', "/"}, {2, 'y', "."},  {3, 'd', "/"},  {4, 'd', "."},
+                                     {5, 'd', "-"}, {10, 'm', "-"}, {11, 'y', "/"}, {12, 'y', ""}};
+
+std::string DateText(const vcl::TDateTime& t, const DateStyle& s, bool century) {
+  char year[8], month[4], day[4];
+  std::snprintf(year, sizeof year, century ? "%04d" : "%02d", century ? t.year : t.year % 100);
+  std::snprintf(month, sizeof month, "%02d", t.month);
+  std::snprintf(day, sizeof day, "%02d", t.day);
+  const std::string sep = s.separator;
+  switch (s.order) {
+    case 'm':
+      return month + sep + day + sep + year;
+    case 'd':
+      return day + sep + month + sep + year;
+    default:
+      return year + sep + month + sep + day;
+  }
+}
+}  // namespace
+
 std::string FormatDateTime(const vcl::TDateTime& t, int style) {
+  for (const DateStyle& s : kDateStyles) {
+    if (style == s.style || style == 100 + s.style) return DateText(t, s, style >= 100);
+  }
   char buffer[64];
-  const int yy = t.year % 100;
-  // Styles below 100 write the year with two digits, their 100 + n form with four.
-  const bool century = style >= 100;
-  const int year = century ? t.year : yy;
-  const int yearWidth = century ? 4 : 2;
   switch (style) {
     case 0:
     case 100: {
@@ -309,41 +334,8 @@ std::string FormatDateTime(const vcl::TDateTime& t, int style) {
                     hour12, t.minute, t.hour < 12 ? "AM" : "PM");
       break;
     }
-    case 1:
-    case 101:
-      std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.month, t.day, yearWidth, year);
-      break;
-    case 2:
-    case 102:
-      std::snprintf(buffer, sizeof buffer, "%0*d.%02d.%02d", yearWidth, year, t.month, t.day);
-      break;
-    case 3:
-    case 103:
-      std::snprintf(buffer, sizeof buffer, "%02d/%02d/%0*d", t.day, t.month, yearWidth, year);
-      break;
-    case 4:
-    case 104:
-      std::snprintf(buffer, sizeof buffer, "%02d.%02d.%0*d", t.day, t.month, yearWidth, year);
-      break;
-    case 5:
-    case 105:
-      std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.day, t.month, yearWidth, year);
-      break;
-    case 10:
-    case 110:
-      std::snprintf(buffer, sizeof buffer, "%02d-%02d-%0*d", t.month, t.day, yearWidth, year);
-      break;
-    case 11:
-    case 111:
-      std::snprintf(buffer, sizeof buffer, "%0*d/%02d/%02d", yearWidth, year, t.month, t.day);
-      break;
-    case 12:
-    case 112:
-      std::snprintf(buffer, sizeof buffer, "%0*d%02d%02d", yearWidth, year, t.month, t.day);
-      break;
     case 23:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.year, t.month, t.day);
-      break;
+      return DateText(t, {23, 'y', "-"}, true);
     case 8:
     case 108:
       std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.hour, t.minute, t.second);
@@ -359,18 +351,12 @@ std::string FormatDateTime(const vcl::TDateTime& t, int style) {
       break;
     case 21:
     case 121:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
-                    t.hour, t.minute, t.second, t.millisecond);
-      break;
+      return CanonicalDateTime(t);
     case 126:
       // The fraction is left out when the milliseconds are zero.
-      if (t.millisecond == 0) {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                      t.minute, t.second);
-      } else {
-        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second, t.millisecond);
-      }
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                    t.minute, t.second);
+      if (t.millisecond != 0) return buffer + std::string(".") + CanonicalDateTime(t).substr(20);
       break;
     default:
       Fail(std::to_string(style) +

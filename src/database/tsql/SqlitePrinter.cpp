@@ -234,43 +234,48 @@ void SqlitePrinter::PrintFunction(const FunctionCall& f) {
 void SqlitePrinter::PrintConvert(const Convert& c) {
   const SqlType& t = c.target;
   const SqlType& source = c.operand->type;
+  if (t.cls != TypeClass::kText) {
+    if (!PrintNonTextConversion(*c.operand, t))
+      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+    return;
+  }
+  if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
+    PrintExpr(*c.operand);
+    return;
+  }
   // The binder has checked the style: a number of at most four digits.
   const std::string style = c.style ? c.style->As<Literal>().text : "0";
-  switch (t.cls) {
-    case TypeClass::kText:
-      if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
-        PrintExpr(*c.operand);
-        return;
-      }
-      Emit("tsql_text(");
-      PrintExpr(*c.operand);
-      Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
-           std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
-           Flag(t.national) + ")");
-      return;
+  Emit("tsql_text(");
+  PrintExpr(*c.operand);
+  Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
+       std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
+       Flag(t.national) + ")");
+}
+
+bool SqlitePrinter::PrintNonTextConversion(const Expr& value, const SqlType& target) {
+  std::string arguments;
+  switch (target.cls) {
     case TypeClass::kInteger:
       Emit("tsql_int(");
-      PrintExpr(*c.operand);
-      Emit(", " + std::to_string(static_cast<int>(t.integer)) + ")");
-      return;
+      arguments = ", " + std::to_string(static_cast<int>(target.integer));
+      break;
     case TypeClass::kFloat:
       Emit("tsql_float(");
       break;
     case TypeClass::kDateTime:
       Emit("tsql_datetime(");
-      PrintExpr(*c.operand);
-      Emit(", " + Flag(t.dateOnly) + ")");
-      return;
+      arguments = ", " + Flag(target.dateOnly);
+      break;
     case TypeClass::kNumeric:
       Emit("tsql_numeric(");
-      PrintExpr(*c.operand);
-      Emit(", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ")");
-      return;
+      arguments = ", " + std::to_string(target.precision) + ", " + std::to_string(target.scale);
+      break;
     default:
-      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+      return false;
   }
-  PrintExpr(*c.operand);
-  Emit(")");
+  PrintExpr(value);
+  Emit(arguments + ")");
+  return true;
 }
 
 void SqlitePrinter::PrintSubquery(const Subquery& q) {
@@ -305,37 +310,14 @@ void SqlitePrinter::PrintStored(const Expr& value, const SqlType& target) {
     PrintExpr(value);
     return;
   }
-  switch (target.cls) {
-    case TypeClass::kText:
-      Emit("tsql_store_text(");
-      PrintExpr(value);
-      Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) +
-           ")");
-      return;
-    case TypeClass::kInteger:
-      Emit("tsql_int(");
-      PrintExpr(value);
-      Emit(", " + std::to_string(static_cast<int>(target.integer)) + ")");
-      return;
-    case TypeClass::kFloat:
-      Emit("tsql_float(");
-      break;
-    case TypeClass::kDateTime:
-      Emit("tsql_datetime(");
-      PrintExpr(value);
-      Emit(", " + Flag(target.dateOnly) + ")");
-      return;
-    case TypeClass::kNumeric:
-      Emit("tsql_numeric(");
-      PrintExpr(value);
-      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
-      return;
-    default:
-      PrintExpr(value);
-      return;
+  if (target.cls == TypeClass::kText) {
+    Emit("tsql_store_text(");
+    PrintExpr(value);
+    Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) +
+         ")");
+    return;
   }
-  PrintExpr(value);
-  Emit(")");
+  if (!PrintNonTextConversion(value, target)) PrintExpr(value);
 }
 
 void SqlitePrinter::PrintCreateTable(const CreateTableStmt& s) {
