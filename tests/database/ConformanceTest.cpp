@@ -14,6 +14,7 @@
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Session.h"
+#include "database/postgres/PostgresAdmin.h"
 #include "database/schema/Schema.h"
 #include "database/support/DemoDatabase.h"
 #include "platform/vcl/SysUtils.h"
@@ -178,7 +179,8 @@ TEST_P(ModuleStatements, RunOnAFreshDemoDatabase) {
 struct SemanticsCase {
   int line = 0;
   std::string statement;
-  std::string expected;  // rows as the file writes them, "ok", or "! text"
+  std::string expected;          // rows as the file writes them, "ok", or "! text"
+  bool postgresDiffers = false;  // "~postgres": that engine does not give this answer yet
 };
 
 struct SemanticsTable {
@@ -199,12 +201,15 @@ SemanticsTable ReadSemantics(const std::string& path) {
       table.setup.push_back(line.substr(6));
       continue;
     }
+    constexpr std::string_view kDiffers = "~postgres ";
+    const bool differs = line.rfind(kDiffers, 0) == 0;
+    if (differs) line.erase(0, kDiffers.size());
     const auto arrow = line.find(" ==>");
     if (arrow == std::string::npos)
       throw std::runtime_error("line " + std::to_string(number) + ": no \" ==>\"");
     std::string expected = line.substr(arrow + 4);
     if (!expected.empty() && expected[0] == ' ') expected.erase(0, 1);
-    table.cases.push_back({number, line.substr(0, arrow), expected});
+    table.cases.push_back({number, line.substr(0, arrow), expected, differs});
   }
   return table;
 }
@@ -228,43 +233,74 @@ bool IsQuery(const std::string& statement) {
   return word == "select";
 }
 
-/// The engines every case runs on; each gets a fresh database with the schema.
-std::vector<std::string> SemanticsEngines() { return {"sqlite::memory:"}; }
+/// An empty database with the schema on the engine, removed at destruction.
+class SchemaDatabase {
+ public:
+  explicit SchemaDatabase(dbtest::Engine engine) {
+    if (engine == dbtest::Engine::kPostgres) {
+      url_ = dbtest::PostgresTestUrl("semantics");
+      db::DropPostgresDatabase(url_);
+      db::CreatePostgresDatabase(url_);
+    }
+    connection_ = db::OpenDatabase(url_);
+  }
+  ~SchemaDatabase() {
+    connection_.reset();
+    if (url_ != kMemory) {
+      try {
+        db::DropPostgresDatabase(url_);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  SchemaDatabase(const SchemaDatabase&) = delete;
+  SchemaDatabase& operator=(const SchemaDatabase&) = delete;
+  db::Connection& GetConnection() { return *connection_; }
 
-class SemanticsTableTest : public ::testing::TestWithParam<std::string> {};
+ private:
+  static constexpr const char* kMemory = "sqlite::memory:";
+  std::string url_ = kMemory;
+  std::unique_ptr<db::Connection> connection_;
+};
+
+class SemanticsTableTest : public ::testing::TestWithParam<dbtest::Engine> {};
 
 TEST_P(SemanticsTableTest, GivesTheOfficeDatabasesAnswerOrRefuses) {
+  QUELVAR_REQUIRE_ENGINE(GetParam());
   const SemanticsTable table = ReadSemantics(DataFile("tsql_semantics.test"));
   ASSERT_FALSE(table.cases.empty());
-  auto connection = db::OpenDatabase(GetParam());
-  db::Session session(*connection);
+  SchemaDatabase database(GetParam());
+  db::Session session(database.GetConnection());
   db::CreateSchema(session);
   for (const auto& statement : table.setup) session.Execute(statement);
   for (const auto& c : table.cases) {
     SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.statement);
     const bool refusal = c.expected.rfind("! ", 0) == 0;
+    std::string actual = "ok";
     try {
-      std::string actual = "ok";
       if (IsQuery(c.statement)) {
         actual = RowsText(session.Query(c.statement));
       } else {
         session.Execute(c.statement);
       }
-      EXPECT_EQ(refusal ? "(no error)" : actual, refusal ? c.expected.substr(2) : c.expected);
+      if (refusal) actual = "(no error)";
     } catch (const db::DatabaseError& e) {
-      if (!refusal) {
-        ADD_FAILURE() << "failed: " << e.what();
-      } else {
-        EXPECT_NE(std::string(e.what()).find(c.expected.substr(2)), std::string::npos) << e.what();
-      }
+      actual = std::string("! ") + e.what();
+    }
+    const bool matches =
+        refusal ? actual.find(c.expected.substr(2)) != std::string::npos : actual == c.expected;
+    if (c.postgresDiffers && GetParam() == dbtest::Engine::kPostgres) {
+      // A known difference stays listed only while it is one.
+      EXPECT_FALSE(matches) << "PostgreSQL gives this answer now: take \"~postgres\" off the line";
+    } else {
+      EXPECT_TRUE(matches) << "expected: " << c.expected << "\n  actual: " << actual;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SemanticsTableTest, ::testing::ValuesIn(SemanticsEngines()),
-                         [](const ::testing::TestParamInfo<std::string>& engine) {
-                           return engine.param.substr(0, engine.param.find(':'));
-                         });
-INSTANTIATE_TEST_SUITE_P(Engines, ModuleStatements, ::testing::ValuesIn(dbtest::AllEngines()), dbtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SemanticsTableTest, ::testing::ValuesIn(dbtest::AllEngines()),
+                         dbtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ModuleStatements, ::testing::ValuesIn(dbtest::AllEngines()),
+                         dbtest::EngineName);
 
 }  // namespace

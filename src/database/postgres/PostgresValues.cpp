@@ -89,7 +89,7 @@ EngineRows ReadPostgresRows(const PGresult* r) {
 }
 
 std::string TsqlTypeOfPostgresType(const std::string& type) {
-  if (type == "integer" || type == "bigint" || type == "smallint") return "int";
+  if (type == "integer") return "int";  // bigint and smallint keep their names and ranges
   if (StartsWith(type, "character varying")) return "varchar" + type.substr(17);
   if (StartsWith(type, "character")) return "char" + type.substr(9);
   if (StartsWith(type, "timestamp")) return "datetime";

@@ -169,6 +169,8 @@ bool IsPlainLowerName(std::string_view name) {
   return !IsKeyword(name);
 }
 
+std::string Flag(bool value) { return value ? "true" : "false"; }
+
 bool NeedsRounding(const Binary& b) {
   if (b.type.cls != TypeClass::kNumeric) return false;
   return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
@@ -215,7 +217,14 @@ std::string PostgresColumnType(const SqlType& type) {
       if (type.length == 0) return "text";
       return (type.fixed ? "char(" : "varchar(") + std::to_string(type.length) + ")";
     case TypeClass::kInteger:
-      return "integer";
+      switch (type.integer) {
+        case IntegerKind::kBigInt:
+          return "bigint";
+        case IntegerKind::kInt:
+          return "integer";
+        default:
+          return "smallint";  // bit and tinyint are held in range by tsql.to_int
+      }
     case TypeClass::kNumeric:
       return "numeric(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
     case TypeClass::kFloat:
@@ -286,6 +295,17 @@ void PostgresPrinter::PlainArithmetic(const Binary& b) {
 }
 
 void PostgresPrinter::Rounded(const Binary& b, void (PostgresPrinter::*inner)(const Binary&)) {
+  // Whole numbers stay within their type: computed in bigint (numeric for a product), then checked.
+  if (b.type.cls == TypeClass::kInteger && b.op != BinaryOp::kDiv && b.op != BinaryOp::kMod &&
+      b.type.integer != IntegerKind::kBigInt) {
+    Emit("tsql.checked(CAST(");
+    PrintExpr(*b.left);
+    Emit(" AS numeric)");
+    Emit(b.op == BinaryOp::kAdd ? " + " : (b.op == BinaryOp::kSub ? " - " : " * "));
+    PrintExpr(*b.right, kMultiplicative, true);
+    Emit(", " + std::to_string(static_cast<int>(b.type.integer)) + ")");
+    return;
+  }
   // PostgreSQL computes numeric exactly, with more decimals than T-SQL keeps: rounding to the
   // result's scale gives the decimal the original engine computes.
   if (NeedsRounding(b) && !b.parenthesized) {
@@ -381,6 +401,14 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
       Emit("0");
     }
     Emit(")");
+  } else if (n == "replace") {
+    Emit("tsql.replace(");
+    PrintAsText(*f.args[0]);
+    Emit(", ");
+    PrintAsText(*f.args[1]);
+    Emit(", ");
+    PrintAsText(*f.args[2]);
+    Emit(")");
   } else if (n == "getdate") {
     // One instant for the whole statement, as in T-SQL.
     Emit("CAST(statement_timestamp() AS timestamp(3))");
@@ -401,49 +429,49 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
 void PostgresPrinter::PrintConvert(const Convert& c) {
   const SqlType& t = c.target;
   const SqlType& source = c.operand->type;
-  int style = 0;
-  if (c.style) style = std::stoi(c.style->As<Literal>().text);
-  switch (t.cls) {
-    case TypeClass::kText:
-      if (source.cls == TypeClass::kText && !t.fixed) {
-        if (t.length == 0) {
-          PrintExpr(*c.operand);
-        } else {
-          Emit("substr(");
-          PrintExpr(*c.operand);
-          Emit(", 1, " + std::to_string(t.length) + ")");
-        }
-        return;
-      }
-      if (c.style && source.cls != TypeClass::kDateTime && source.Known()) {
-        throw SqlError("a conversion style applies to date-time values only", 1 + c.style->pos,
-                       c.style->As<Literal>().text);
-      }
-      Emit("tsql.to_text(");
-      PrintTyped(*c.operand);
-      Emit(", " + std::to_string(t.length) + ", " + (t.fixed ? "true" : "false") + ", " +
-           std::to_string(style) + ", " + std::to_string(SourceKindCode(source)) + ", " +
-           std::to_string(source.scale) + ")");
-      return;
+  if (t.cls != TypeClass::kText) {
+    if (!PrintNonTextConversion(*c.operand, t))
+      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+    return;
+  }
+  if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
+    PrintExpr(*c.operand);
+    return;
+  }
+  // The binder has checked the style: a number of at most four digits.
+  const std::string style = c.style ? c.style->As<Literal>().text : "0";
+  Emit("tsql.to_text(");
+  PrintTyped(*c.operand);
+  Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
+       std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
+       Flag(t.national) + ")");
+}
+
+bool PostgresPrinter::PrintNonTextConversion(const Expr& value, const SqlType& target) {
+  switch (target.cls) {
     case TypeClass::kInteger:
       Emit("tsql.to_int(");
-      break;
+      PrintTyped(value);
+      Emit(", " + std::to_string(static_cast<int>(target.integer)) + ")");
+      return true;
     case TypeClass::kFloat:
       Emit("tsql.to_float(");
-      break;
+      PrintTyped(value);
+      Emit(")");
+      return true;
     case TypeClass::kDateTime:
-      Emit("tsql.to_datetime(");
-      break;
+      Emit(target.dateOnly ? "date_trunc('day', tsql.to_datetime(" : "tsql.to_datetime(");
+      PrintTyped(value);
+      Emit(target.dateOnly ? "))" : ")");
+      return true;
     case TypeClass::kNumeric:
       Emit("tsql.to_numeric(");
-      PrintTyped(*c.operand);
-      Emit(", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ")");
-      return;
+      PrintTyped(value);
+      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
+      return true;
     default:
-      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
+      return false;
   }
-  PrintTyped(*c.operand);
-  Emit(")");
 }
 
 void PostgresPrinter::PrintSubquery(const Subquery& q) {
@@ -458,32 +486,14 @@ void PostgresPrinter::PrintStored(const Expr& value, const SqlType& target) {
     PrintExpr(value);
     return;
   }
-  switch (target.cls) {
-    case TypeClass::kText:
-      Emit("tsql.store_text(");
-      PrintTyped(value);
-      Emit(", " + std::to_string(target.length) + ", " + (target.fixed ? "true" : "false") + ")");
-      return;
-    case TypeClass::kInteger:
-      Emit("tsql.to_int(");
-      break;
-    case TypeClass::kFloat:
-      Emit("tsql.to_float(");
-      break;
-    case TypeClass::kDateTime:
-      Emit("tsql.to_datetime(");
-      break;
-    case TypeClass::kNumeric:
-      Emit("tsql.to_numeric(");
-      PrintTyped(value);
-      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
-      return;
-    default:
-      PrintExpr(value);
-      return;
+  if (target.cls == TypeClass::kText) {
+    Emit("tsql.store_text(");
+    PrintTyped(value);
+    Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) +
+         ")");
+    return;
   }
-  PrintTyped(value);
-  Emit(")");
+  if (!PrintNonTextConversion(value, target)) PrintExpr(value);
 }
 
 void PostgresPrinter::PrintCreateTable(const CreateTableStmt& s) {
@@ -538,14 +548,19 @@ void PostgresPrinter::PrintLimit(const Expr& top) {
 }
 
 void PostgresPrinter::PrintLike(const Like& l) {
-  // T-SQL matches letters without regard to case.
+  // T-SQL's patterns have character sets and match letters without regard to case.
+  if (l.negated) Emit("NOT ");
+  Emit("tsql.like(");
   PrintAsText(*l.operand);
-  Emit(l.negated ? " NOT ILIKE " : " ILIKE ");
-  PrintExpr(*l.pattern, kCompare + 1);
+  Emit(", ");
+  PrintAsText(*l.pattern);
+  Emit(", ");
   if (l.escape) {
-    Emit(" ESCAPE ");
-    PrintExpr(*l.escape, kCompare + 1);
+    PrintAsText(*l.escape);
+  } else {
+    Emit("NULL");
   }
+  Emit(")");
 }
 
 }  // namespace db::tsql

@@ -27,6 +27,8 @@ class PostgresPrinter final : public Printer {
 
  private:
   void PrintArgs(const FunctionCall& f);
+  /// tsql.to_int, to_float, to_datetime or to_numeric of the value; false for a text or unknown target.
+  bool PrintNonTextConversion(const Expr& value, const SqlType& target);
   /// The value cast to the PostgreSQL type its T-SQL type stands for, so that the tsql function of
   /// that type is chosen; a value of unknown type is left for the server to match.
   void PrintTyped(const Expr& e);
