@@ -195,7 +195,7 @@ class TreeListPeer::ViewFilter : public QObject {
   explicit ViewFilter(TreeListPeer& peer) : peer_(peer) {}
   /// Hears the view's focus and its viewport's mouse.
   void Watch(QTreeView* view) {
-    views_.emplace_back(view);
+    viewports_.emplace_back(view->viewport());
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
   }
@@ -211,8 +211,8 @@ class TreeListPeer::ViewFilter : public QObject {
   bool Filter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       // The focused cell's frame may sit in the other view of the pair.
-      for (const QPointer<QTreeView>& view : views_) {
-        if (view) view->viewport()->update();
+      for (const QPointer<QWidget>& viewport : viewports_) {
+        if (viewport) viewport->update();
       }
       return false;
     }
@@ -258,8 +258,9 @@ class TreeListPeer::ViewFilter : public QObject {
 
   TreeListPeer& peer_;
   // Guarded: a form's window may delete the views before the peer goes, and a view losing the
-  // focus as it goes repaints the other.
-  std::vector<QPointer<QTreeView>> views_;
+  // focus as it goes repaints the other. The viewports are kept, not the views: a view going is
+  // no view any more by the time it loses the focus.
+  std::vector<QPointer<QWidget>> viewports_;
 };
 
 // ---------------------------------------------------------------------------------------------
