@@ -1,13 +1,20 @@
 #pragma once
 // TCtrlFunc: the module's utility class (time, processes, delimited strings, drawing, ODBC data
 // sources, configuration files, registry, shell).
+#include <bitset>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/Canvas.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/win32/Registry.h"
+
+/// A set of column numbers 0 to 255.
+using TColumnSet = std::bitset<256>;
 
 /// The utility class. It is a windowed control only so that a window can own an instance; every
 /// operation but ExeFile (which opens on behalf of the instance's window) is static.
@@ -33,6 +40,14 @@ class TCtrlFunc : public vcl::TWinControl {
   /// the delimiter gives the whole text for any index.
   static std::string GetAllSplitStr(std::string_view text, std::string_view delimiter, int index);
 
+  /// A new canvas that draws on the control; the caller owns it and frees it before the control.
+  static std::unique_ptr<vcl::TControlCanvas> DrawNoCanvas(vcl::TControl* control);
+  /// When the grid's column count is in `columns`, sizes every column to its widest trimmed cell text
+  /// in the grid canvas's font plus 10 pixels. Then, unless `hiddenColumn` is empty, hides that column
+  /// (a decimal number): the grid loses its width, but stays at least 100 pixels wide. A column text
+  /// that is no number raises vcl::EConvertError after the sizing.
+  static void AutoColumnWidth(vcl::TStringGrid& grid, const TColumnSet& columns,
+                              std::string_view hiddenColumn);
   /// Registers the user data source `dataSourceName` (trimmed) for the "Adaptive Server Anywhere 8.0"
   /// driver: its values under HKEY_CURRENT_USER\Software\ODBC\ODBC.INI\<name> and its entry under
   /// "ODBC Data Sources". No "CommLinks" without a host. Raises vcl::Exception for an empty name or

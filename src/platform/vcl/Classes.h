@@ -5,6 +5,8 @@
 //   vcl/Classes.h   TObject, TComponent, TShiftState, TNotifyEvent, component errors
 //   vcl/Keys.h      virtual key codes (VK_RETURN, VK_F1, ...), the character a key types
 //   vcl/Graphics.h  TColor with system colours, ColorToRGB, TFont, text metrics (TextExtent)
+//   vcl/Canvas.h    TCanvas, TControlCanvas (drawing through the control's peer, measuring text)
+//   vcl/Grids.h     TStringGrid (text cells, column widths, its own canvas)
 //   vcl/Peers.h     backend interfaces: one peer class per control kind, TApplicationPeer
 //   vcl/Controls.h  TControl, TWinControl (parent, bounds, align, focus, tab order, keys, mouse)
 //   vcl/Forms.h     TForm, TApplication, Application(), CreateForm, modal results

@@ -2,6 +2,7 @@
 
 namespace vcl {
 
+TCanvasPeer::~TCanvasPeer() = default;
 TControlPeer::~TControlPeer() = default;
 TWinControlPeer::~TWinControlPeer() = default;
 TFormPeer::~TFormPeer() = default;
@@ -10,6 +11,7 @@ TLabelPeer::~TLabelPeer() = default;
 TButtonPeer::~TButtonPeer() = default;
 TCheckPeer::~TCheckPeer() = default;
 TPanelPeer::~TPanelPeer() = default;
+TStringGridPeer::~TStringGridPeer() = default;
 TPageControlPeer::~TPageControlPeer() = default;
 TMenuPeer::~TMenuPeer() = default;
 TApplicationPeer::~TApplicationPeer() = default;

@@ -18,6 +18,21 @@ class TForm;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+/// Where a canvas draws: the surface of one control, in the control's client coordinates.
+class TCanvasPeer {
+ public:
+  virtual ~TCanvasPeer();
+  virtual void DrawText(int x, int y, const std::string& text, const TFont& font) {
+    (void)x, (void)y, (void)text, (void)font;
+  }
+  virtual void FillRect(int left, int top, int right, int bottom, TColor color) {
+    (void)left, (void)top, (void)right, (void)bottom, (void)color;
+  }
+  virtual void DrawLine(int x1, int y1, int x2, int y2, TColor color) {
+    (void)x1, (void)y1, (void)x2, (void)y2, (void)color;
+  }
+};
+
 /// Every control kind: visibility, state, geometry, colour, font, caption, hint.
 class TControlPeer {
  public:
@@ -32,6 +47,8 @@ class TControlPeer {
   virtual void SetFont(const TFont& font) { (void)font; }
   virtual void SetCaption(const std::string& caption) { (void)caption; }
   virtual void SetHint(const std::string& hint, bool showHint) { (void)hint, (void)showHint; }
+  /// The control's drawing surface, owned by this peer; null when it cannot be drawn on.
+  virtual TCanvasPeer* Canvas() { return nullptr; }
 };
 
 /// Windowed controls: focus and tab order on top of TControlPeer.
@@ -95,6 +112,16 @@ class TPanelPeer : public TWinControlPeer {
     (void)bevelOuter, (void)bevelInner, (void)bevelWidth;
   }
   virtual void SetAlignment(TAlignment alignment) { (void)alignment; }
+};
+
+/// TStringGrid: its size, column widths (-1 hides a column) and cell texts.
+class TStringGridPeer : public TWinControlPeer {
+ public:
+  ~TStringGridPeer() override;
+  virtual void SetColCount(int colCount) { (void)colCount; }
+  virtual void SetRowCount(int rowCount) { (void)rowCount; }
+  virtual void SetColWidth(int col, int width) { (void)col, (void)width; }
+  virtual void SetCell(int col, int row, const std::string& text) { (void)col, (void)row, (void)text; }
 };
 
 /// TPageControl: the set of pages (TTabSheet children, captions by their own peers) and the active one.
