@@ -33,6 +33,8 @@ void BusyWaiting() {
   Call(Handlers().waiting);
 }
 
+bool BusyWaitActive() { return waiting; }
+
 void BusyWaitOver() {
   if (!waiting) return;
   waiting = false;

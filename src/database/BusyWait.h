@@ -19,5 +19,7 @@ void SetBusyWaitHandlers(BusyWaitHandlers handlers);
 void BusyWaiting();
 /// Called when the host call that may have waited is over; tells `ended` once after a wait.
 void BusyWaitOver();
+/// Whether a call of this thread is waiting for a lock now (no user input may start a command).
+bool BusyWaitActive();
 
 }  // namespace db

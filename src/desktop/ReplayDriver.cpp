@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "database/BusyWait.h"
 #include "desktop/RealInput.h"
 #include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
@@ -364,6 +365,11 @@ void ReplayDriver::Start(std::vector<ReplayStep> steps, std::function<void(int s
 
 void ReplayDriver::RunNext() {
   if (finished_) return;
+  // A step is the auditor's input: none is taken while a command waits for the database's lock.
+  if (db::BusyWaitActive()) {
+    QTimer::singleShot(20, &queue_, [this] { RunNext(); });
+    return;
+  }
   if (next_ >= steps_.size()) {
     finished_ = true;
     done_(0);

@@ -2,6 +2,7 @@
 
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
+#include "workbench/ListCells.h"
 #include "workbench/LoadedBillCheck.h"
 
 const AuditLevel kFirstLevelAudit{
@@ -50,31 +51,24 @@ const AuditLevel kSecondLevelAudit{
 
 namespace {
 
-/// The text of a row's cell in the list's column <list>_<field>.
-const std::string& Cell(const dx::TdxTreeListControl& list, const dx::TdxTreeListNode& row,
-                        const std::string& field) {
-  const std::string name = list.Name() + "_" + field;
-  const dx::TdxTreeListColumn* column = list.ColumnByName(name);
-  if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
-  return row.Values(column->Index());
-}
+using workbench::NamedCell;
 
 bool IsWithdrawal(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
-  return Cell(claims, row, "ChoiceOld") == "Y" && Cell(claims, row, "Choice") == "N";
+  return NamedCell(claims, row, "ChoiceOld") == "Y" && NamedCell(claims, row, "Choice") == "N";
 }
 
 /// A changed row sends a work row unless it is unticked and was not audited at load either: an
 /// unticked claim is not passed, so there is nothing to write or to withdraw.
 bool SendsWorkRow(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
-  if (Cell(claims, row, "Bj") != "1") return false;
-  return Cell(claims, row, "Choice") != "N" || Cell(claims, row, "ChoiceOld") == "Y";
+  if (NamedCell(claims, row, "Bj") != "1") return false;
+  return NamedCell(claims, row, "Choice") != "N" || NamedCell(claims, row, "ChoiceOld") == "Y";
 }
 
 bool HasRowsToCommit(const AuditLevel& level, const dx::TdxTreeList& claims) {
   for (int i = 0; i < claims.Count(); ++i) {
     const dx::TdxTreeListNode& row = *claims.Items(i);
     if (SendsWorkRow(claims, row)) return true;
-    if (level.storedAuditStarts && Cell(claims, row, "ChoiceOld") == "Y") return true;
+    if (level.storedAuditStarts && NamedCell(claims, row, "ChoiceOld") == "Y") return true;
   }
   return false;
 }
@@ -87,8 +81,8 @@ bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
   data.BeginTran();
   const dx::TdxTreeListNode* bill = w.bills.FocusedNode();
   if (bill == nullptr) throw vcl::EInvalidOperation("no bill is focused in " + w.bills.Name());
-  const std::string& billCodeCell = Cell(w.bills, *bill, "BillCode");
-  const std::string& billNoCell = Cell(w.bills, *bill, "BillNo");
+  const std::string& billCodeCell = NamedCell(w.bills, *bill, "BillCode");
+  const std::string& billNoCell = NamedCell(w.bills, *bill, "BillNo");
   // What the commit writes and decides rests on every claim of the bill as the list loaded it.
   CheckBillAsLoaded(data, w.claims, billCodeCell, billNoCell, LoadedScope::kAllClaims);
   Exec(data, level.createTable);
@@ -141,14 +135,14 @@ std::string WorkRowInsert(const AuditLevel& level, const dx::TdxTreeList& claims
                           const std::string& auditorName) {
   std::string sql = std::string("insert into ") + level.workTable + " (OrgCode,DiagNo,CoopMedCode,IDNo," +
                     level.feeField + "," + level.remarkField + "," + level.coderField + "," +
-                    level.coderNameField + ") values(" + host::QuotedStr(Cell(claims, row, "OrgCode")) + "," +
-                    host::SqlInteger(Cell(claims, row, "DiagNo")) + "," +
-                    host::QuotedStr(Cell(claims, row, "CoopMedCode")) + "," +
-                    host::SqlInteger(Cell(claims, row, "IDNo")) + ",";
+                    level.coderNameField + ") values(" + host::QuotedStr(NamedCell(claims, row, "OrgCode")) +
+                    "," + host::SqlInteger(NamedCell(claims, row, "DiagNo")) + "," +
+                    host::QuotedStr(NamedCell(claims, row, "CoopMedCode")) + "," +
+                    host::SqlInteger(NamedCell(claims, row, "IDNo")) + ",";
   if (IsWithdrawal(claims, row)) return sql + "0,null,null,null) ";
-  const double amount = vcl::StrToFloatDef(Cell(claims, row, level.feeField), 0);
+  const double amount = vcl::StrToFloatDef(NamedCell(claims, row, level.feeField), 0);
   return sql + vcl::FloatToStr(amount) + "," +
-         host::QuotedStr(vcl::Trim(Cell(claims, row, level.remarkField))) + "," +
+         host::QuotedStr(vcl::Trim(NamedCell(claims, row, level.remarkField))) + "," +
          host::QuotedStr(auditorCode) + "," + host::QuotedStr(auditorName) + ")";
 }
 

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "host/SqlLiteral.h"
+#include "workbench/ListCells.h"
 
 namespace {
+
+using workbench::NamedCell;
 
 /// The audit cells of a claim list that any change of a claim's audit moves: the level's auditor
 /// and time (written by every commit), and what the other level decided. The amount and remark
@@ -21,28 +24,20 @@ std::string Selected(const std::string& field) {
   return field == "CheckOneFee" ? "isnull(a.CheckOneFee,0) as CheckOneFee" : "a." + field;
 }
 
-const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& row,
-                        const std::string& field) {
-  const std::string name = list.Name() + "_" + field;
-  const dx::TdxTreeListColumn* column = list.ColumnByName(name);
-  if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
-  return row.Values(column->Index());
-}
-
 std::string ClaimKey(const std::string& org, const std::string& card, const std::string& idNo,
                      const std::string& diagNo) {
   return org + '\x1f' + card + '\x1f' + idNo + '\x1f' + diagNo;
 }
 
 std::string RowKey(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
-  return ClaimKey(Cell(claims, row, "OrgCode"), Cell(claims, row, "CoopMedCode"), Cell(claims, row, "IDNo"),
-                  Cell(claims, row, "DiagNo"));
+  return ClaimKey(NamedCell(claims, row, "OrgCode"), NamedCell(claims, row, "CoopMedCode"),
+                  NamedCell(claims, row, "IDNo"), NamedCell(claims, row, "DiagNo"));
 }
 
 std::vector<std::string> RowStamp(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row,
                                   const std::vector<std::string>& fields) {
   std::vector<std::string> stamp;
-  for (const std::string& field : fields) stamp.push_back(Cell(claims, row, field));
+  for (const std::string& field : fields) stamp.push_back(NamedCell(claims, row, field));
   return stamp;
 }
 

@@ -4,9 +4,12 @@
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
 #include "workbench/BillCommands.h"
+#include "workbench/ListCells.h"
 #include "workbench/LoadedBillCheck.h"
 
 namespace {
+
+using workbench::NamedCell;
 
 constexpr const char* kDeleteQuestion = "您确认要删除当前记录吗？";
 constexpr const char* kDeleteSuccess = "删除成功！";
@@ -14,15 +17,6 @@ constexpr const char* kDeleteFailure = "删除失败！";
 constexpr const char* kUploadQuestion = "您确认要上传此行数据吗？";
 constexpr const char* kUploadSuccess = "数据上传成功";
 constexpr const char* kUploadFailure = "数据上传失败";
-
-/// The text of the node's cell in the list's column <list>_<field>.
-const std::string& Cell(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node,
-                        const std::string& field) {
-  const std::string name = list.Name() + "_" + field;
-  const dx::TdxTreeListColumn* column = list.ColumnByName(name);
-  if (column == nullptr) throw vcl::EListError("list " + list.Name() + " has no column " + name);
-  return node.Values(column->Index());
-}
 
 const dx::TdxTreeListNode& Focused(const dx::TdxTreeList& list) {
   const dx::TdxTreeListNode* node = list.FocusedNode();
@@ -32,17 +26,17 @@ const dx::TdxTreeListNode& Focused(const dx::TdxTreeList& list) {
 
 /// A code between the quotes the statement writes itself.
 std::string Code(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
-  return host::EscapeQuotes(Cell(list, node, field));
+  return host::EscapeQuotes(NamedCell(list, node, field));
 }
 
 /// A whole number carried bare, as the list holds it.
 std::string Bare(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
-  return host::SqlInteger(Cell(list, node, field));
+  return host::SqlInteger(NamedCell(list, node, field));
 }
 
 /// A whole number converted and written back in decimal.
 std::string Decimal(const dx::TdxTreeList& list, const dx::TdxTreeListNode& node, const std::string& field) {
-  return std::to_string(vcl::StrToInt(Cell(list, node, field)));
+  return std::to_string(vcl::StrToInt(NamedCell(list, node, field)));
 }
 
 void Exec(host::DataCtl& data, std::string sql) { data.ExecSql(sql); }
@@ -74,14 +68,15 @@ bool Transact(SingleClaimWindow& w, const char* failure, Statements&& statements
 /// The check of the bill and claims the command acts on, inside the transaction, before it writes.
 void CheckAsLoaded(SingleClaimWindow& w, LoadedScope scope) {
   const dx::TdxTreeListNode& bill = Focused(w.bills);
-  CheckBillAsLoaded(w.data, w.claims, Cell(w.bills, bill, "BillCode"), Cell(w.bills, bill, "BillNo"), scope);
+  CheckBillAsLoaded(w.data, w.claims, NamedCell(w.bills, bill, "BillCode"),
+                    NamedCell(w.bills, bill, "BillNo"), scope);
 }
 
 /// After a claim left its bill: a bill whose remaining claims all passed the first level is in state
 /// '3' with the sum of their stored first-level amounts, as the first-level commit leaves it.
 std::string HeaderAfterClaimDelete(SingleClaimWindow& w) {
   const dx::TdxTreeListNode& bill = Focused(w.bills);
-  const std::string key = "BillCode=" + host::QuotedStr(Cell(w.bills, bill, "BillCode")) +
+  const std::string key = "BillCode=" + host::QuotedStr(NamedCell(w.bills, bill, "BillCode")) +
                           " and BillNo=" + Bare(w.bills, bill, "BillNo");
   return "update o_CbMzZdb set CheckStatus='3',CheckFee1=(select sum(isnull(CheckOneFee,0)) from o_CbMzBxDj "
          "where " +
@@ -130,8 +125,8 @@ void DeleteFirstLevelClaim(SingleClaimWindow& w) {
     c.card = Code(w.claims, row, "CoopMedCode");
     c.idNo = Bare(w.claims, row, "IDNo");
     c.diagNo = Bare(w.claims, row, "DiagNo");
-    c.freeFee = vcl::StrToFloat(Cell(w.claims, row, "FreeFee"));
-    c.area = Cell(w.claims, row, "AreaCode");
+    c.freeFee = vcl::StrToFloat(NamedCell(w.claims, row, "FreeFee"));
+    c.area = NamedCell(w.claims, row, "AreaCode");
   } catch (...) {
     w.funcs.Alert(kDeleteFailure);
     return;
@@ -169,8 +164,8 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
       // Pro_MzCheck '7' takes the bill with its claims and fee items and lowers the area fund as
       // the claim-by-claim delete does.
       const dx::TdxTreeListNode& bill = Focused(w.bills);
-      Proc(w.data, BillCommandSql(kBillDelete, Cell(w.bills, bill, "BillCode"), Cell(w.bills, bill, "BillNo"),
-                                  w.mzTcFlag));
+      Proc(w.data, BillCommandSql(kBillDelete, NamedCell(w.bills, bill, "BillCode"),
+                                  NamedCell(w.bills, bill, "BillNo"), w.mzTcFlag));
       return;
     }
     const dx::TdxTreeListNode& row = Focused(w.claims);
@@ -179,8 +174,8 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
     const std::string idNo = Bare(w.claims, row, "IDNo");
     const std::string diagNo = Bare(w.claims, row, "DiagNo");
     // The reimbursed amount goes back to the area fund that paid it, as every delete does.
-    const std::string area = AreaFeeUpdate(w.mzTcFlag, Cell(w.claims, row, "AreaCode"),
-                                           vcl::StrToFloat(Cell(w.claims, row, "FreeFee")));
+    const std::string area = AreaFeeUpdate(w.mzTcFlag, NamedCell(w.claims, row, "AreaCode"),
+                                           vcl::StrToFloat(NamedCell(w.claims, row, "FreeFee")));
     // The claim leaves nothing behind: its fee items go in the same transaction.
     Exec(w.data, "delete from o_CbMzTcGrDjZb where orgcode='" + org + "' and coopmedcode='" + card +
                      "' and idNo =" + idNo + " and DiagNo=" + diagNo);

@@ -12,6 +12,7 @@ namespace {
 const std::string kName = "Pro_MzCheck";
 
 std::string RequirePending(Session& session, const BillKey& bill, const std::string& refuse) {
+  LockBill(session, "o_CbMzZdb", bill);
   const auto state = BillState(session, "o_CbMzZdb", bill);
   if (!state) Refuse(refuse, "no pending " + bill.Describe());
   return *state;

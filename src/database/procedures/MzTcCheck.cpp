@@ -130,6 +130,7 @@ void ApplyWorkTable(Session& session, const Level& level) {
 void FinishBill(Session& session, const ProcedureCall& call) {
   const std::string refuse = kName + " '3'";
   const BillKey bill = BillArgument(call, refuse);
+  LockBill(session, "o_CbMzZdb", bill);
   const auto state = BillState(session, "o_CbMzZdb", bill);
   if (!state) Refuse(refuse, "no pending " + bill.Describe());
   if (*state != kBillCompleted) {
@@ -144,6 +145,7 @@ void FinishBill(Session& session, const ProcedureCall& call) {
 void ReturnHistoryBill(Session& session, const ProcedureCall& call) {
   const std::string refuse = kName + " '6'";
   const BillKey bill = BillArgument(call, refuse);
+  LockBill(session, "s_cbmzzdb", bill);
   const auto state = BillState(session, "s_cbmzzdb", bill);
   if (!state) Refuse(refuse, "no audited " + bill.Describe() + " in the history");
   if (*state != kBillCompleted) Refuse(refuse, "the " + bill.Describe() + " is in state '" + *state + "'");

@@ -60,6 +60,10 @@ std::string Literal(const vcl::Variant& value) {
   return host::QuotedStr(value.Text());
 }
 
+void LockBill(Session& session, std::string_view table, const BillKey& bill) {
+  session.Execute("update " + std::string(table) + " set CheckStatus=CheckStatus where " + bill.Where());
+}
+
 std::optional<std::string> BillState(Session& session, std::string_view table, const BillKey& bill) {
   auto rows = session.Query("select CheckStatus from " + std::string(table) + " where " + bill.Where());
   if (rows.rows.empty()) return std::nullopt;

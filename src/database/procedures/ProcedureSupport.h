@@ -41,6 +41,10 @@ BillKey BillArgument(const ProcedureCall& call, const std::string& procedure);
 /// A value as an SQL literal: NULL, a quoted text, or a number as plain decimal text.
 std::string Literal(const vcl::Variant& value);
 
+/// Locks the bill header's row in the table until the transaction ends (an UPDATE that changes
+/// nothing), so that a procedure that reads the bill's state and then acts on it holds on an engine
+/// running transactions at once; the module's commands lock it the same way before their check.
+void LockBill(Session& session, std::string_view table, const BillKey& bill);
 /// The bill header's CheckStatus in the table, or nullopt when there is no such bill.
 std::optional<std::string> BillState(Session& session, std::string_view table, const BillKey& bill);
 /// The number of rows a one-value count query yields.
