@@ -1,8 +1,10 @@
 // A first-level audit commit of 5,000 changed claims of one bill: the workbench's commit through the
 // real DataCtl (work rows as T-SQL text, translation, the procedure, the header) against the floor of
 // the same rows inserted into a temporary table with one prepared statement and applied with one
-// UPDATE, in sqlite3 directly, on copies of the same demo database.
+// UPDATE, in sqlite3 (libpq) directly, on copies of the same demo database, on SQLite (argument 0)
+// and on PostgreSQL (argument 1, the server of QUELVAR_TEST_PG_URL).
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -15,8 +17,10 @@
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
 #include "database/sqlite/SqliteConnection.h"
+#include "database/postgres/PostgresConnection.h"
 #include "database/support/DemoDatabase.h"
 #include "platform/vcl/Forms.h"
+#include "support/BenchEngines.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
 
@@ -32,18 +36,23 @@ struct ClaimKey {
 /// A demo database with one pending bill of 5,000 claims in first-level audit, and its claims.
 struct Fixture {
   dbtest::TempDir dir;
-  std::string path = dir.File("commit.db");
+  std::string url;
+  std::string path;  // of the SQLite file
+  benchdb::DropAtExit drop;
   std::string billCode;
   std::int64_t billNo = 0;
   std::vector<ClaimKey> claims;
 
-  Fixture() {
+  explicit Fixture(benchdb::Engine engine) : url(benchdb::NewDatabaseUrl(engine, dir, "commit")) {
+    if (engine == benchdb::Engine::kSqlite) path = url.substr(7);
+    drop.url = url;
     db::DemoOptions options;
     options.bills = 3;  // one bill in each state
     options.claimsPerBill = kClaims;
     options.itemsPerClaim = 1;
-    db::CreateDemoDatabase(path, options);
-    db::SqliteConnection connection(path);
+    db::CreateDemoDatabaseAt(url, options);
+    const auto owned = db::OpenDatabase(url);
+    db::Connection& connection = *owned;
     auto bill = connection.Query("select BillCode, BillNo from o_CbMzZdb where CheckStatus='2' limit 1");
     if (bill.rows.empty()) throw std::runtime_error("the demo has no bill in first-level audit");
     billCode = bill.rows[0][0].Text();
@@ -56,9 +65,13 @@ struct Fixture {
     }
   }
 };
-Fixture& Shared() {
-  static Fixture f;
-  return f;
+Fixture& Shared(benchdb::Engine engine) {
+  if (engine == benchdb::Engine::kSqlite) {
+    static Fixture sqlite(engine);
+    return sqlite;
+  }
+  static Fixture postgres(engine);
+  return postgres;
 }
 
 void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
@@ -69,7 +82,7 @@ void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
 /// stamp has milliseconds as the commit's own has: with a one-second stamp every run after the first
 /// in the same second would write pages identical to the stored ones, and SQLite would write nothing.
 void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
-  const Fixture& f = Shared();
+  const Fixture& f = Shared(benchdb::Engine::kSqlite);
   dbtest::TempDir dir;
   const std::string copy = dir.File("raw.db");
   std::filesystem::copy_file(f.path, copy);
@@ -110,13 +123,56 @@ void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kClaims);
 }
 
+void PgCheck(PGresult* result, PGconn* connection) {
+  const ExecStatusType status = PQresultStatus(result);
+  PQclear(result);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(connection));
+}
+
+/// Floor on PostgreSQL: the same with libpq: a temporary table, one prepared INSERT executed per
+/// claim, one UPDATE of the claims, commit; one round trip per row, as the module's path has.
+void BM_RawPostgresFirstLevelApply(benchmark::State& state) {
+  if (!benchdb::EngineAvailable(state, benchdb::Engine::kPostgres)) return;
+  const Fixture& f = Shared(benchdb::Engine::kPostgres);
+  benchdb::DatabaseCopy copy(benchdb::Engine::kPostgres, f.url);
+  {
+    db::PostgresConnection connection(db::PostgresConninfo(copy.Url()), false);
+    PGconn* pg = connection.Handle();
+    const char* apply =
+        "UPDATE o_cbmzbxdj SET checkercode1=w.checkercode1, checkername1=w.checkername1, "
+        "checkonefee=w.checkonefee, checkremark1=w.checkremark1, checkdate1=statement_timestamp() FROM w "
+        "WHERE o_cbmzbxdj.orgcode=w.orgcode AND o_cbmzbxdj.diagno=w.diagno AND "
+        "o_cbmzbxdj.coopmedcode=w.coopmedcode AND o_cbmzbxdj.idno=w.idno";
+    for (auto _ : state) {
+      PgCheck(PQexec(pg, "BEGIN"), pg);
+      PgCheck(PQexec(pg,
+                     "CREATE TEMP TABLE w (orgcode varchar(12), diagno integer, coopmedcode varchar(12), idno "
+                     "integer, checkonefee numeric(8,2), checkremark1 varchar(60), checkercode1 varchar(12), "
+                     "checkername1 varchar(20))"),
+              pg);
+      PgCheck(PQprepare(pg, "w_insert", "INSERT INTO w VALUES ($1,$2,$3,$4,$5,$6,$7,$8)", 8, nullptr), pg);
+      for (const ClaimKey& c : f.claims) {
+        const std::string diagNo = std::to_string(c.diagNo), idNo = std::to_string(c.idNo);
+        const char* values[] = {c.org.c_str(), diagNo.c_str(), c.card.c_str(), idNo.c_str(),
+                                c.fee.c_str(), "同意",         "001",          "张三"};
+        PgCheck(PQexecPrepared(pg, "w_insert", 8, values, nullptr, nullptr, 0), pg);
+      }
+      PgCheck(PQexec(pg, apply), pg);
+      PgCheck(PQexec(pg, "DROP TABLE w"), pg);
+      PgCheck(PQexec(pg, "DEALLOCATE w_insert"), pg);
+      PgCheck(PQexec(pg, "COMMIT"), pg);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kClaims);
+}
+
 /// Our path: the first-level commit of a list whose 5,000 rows were all ticked, through DataCtl.
 void BM_FirstLevelCommit(benchmark::State& state) {
-  const Fixture& f = Shared();
-  dbtest::TempDir dir;
-  const std::string copy = dir.File("commit.db");
-  std::filesystem::copy_file(f.path, copy);
-  auto data = db::OpenDataCtl("sqlite:" + copy);
+  const benchdb::Engine engine = benchdb::EngineOf(state);
+  if (!benchdb::EngineAvailable(state, engine)) return;
+  const Fixture& f = Shared(engine);
+  benchdb::DatabaseCopy copy(engine, f.url);
+  auto data = db::OpenDataCtl(copy.Url());
 
   vcl::TForm form(nullptr);
   auto* claims = new dx::TdxTreeList(&form);
@@ -188,15 +244,16 @@ void BM_FirstLevelCommit(benchmark::State& state) {
   }
   if (!messages.alert.empty()) state.SkipWithError(("the commit failed: " + messages.alert).c_str());
   state.SetItemsProcessed(state.iterations() * kClaims);
+  data.reset();  // before the copy is dropped
 }
 
 /// Where the time goes: the work table and its 5,000 rows alone through DataCtl, rolled back.
 void BM_WorkRowsThroughDataCtl(benchmark::State& state) {
-  const Fixture& f = Shared();
-  dbtest::TempDir dir;
-  const std::string copy = dir.File("rows.db");
-  std::filesystem::copy_file(f.path, copy);
-  auto data = db::OpenDataCtl("sqlite:" + copy);
+  const benchdb::Engine engine = benchdb::EngineOf(state);
+  if (!benchdb::EngineAvailable(state, engine)) return;
+  const Fixture& f = Shared(engine);
+  benchdb::DatabaseCopy copy(engine, f.url);
+  auto data = db::OpenDataCtl(copy.Url());
   std::vector<std::string> rows;
   for (const ClaimKey& c : f.claims) {
     rows.push_back(
@@ -213,11 +270,16 @@ void BM_WorkRowsThroughDataCtl(benchmark::State& state) {
     data->RollbackTran();
   }
   state.SetItemsProcessed(state.iterations() * kClaims);
+  data.reset();
 }
 
+// Argument: 0 SQLite, 1 PostgreSQL.
 BENCHMARK(BM_RawSqliteFirstLevelApply)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstLevelCommit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkRowsThroughDataCtl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevelCommit)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRowsThroughDataCtl)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPostgresFirstLevelApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevelCommit)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRowsThroughDataCtl)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

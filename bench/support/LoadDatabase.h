@@ -1,18 +1,21 @@
 #pragma once
 // Databases for the benchmarks: a demo database whose pending bills are replaced by many one-claim
-// bills and one large bill "9999"/1, written with sqlite3 directly so that building them is quick.
+// bills and one large bill "9999"/1, written in the engine's own SQL (sqlite3 directly for SQLite) so
+// that building them is quick; on SQLite or on the PostgreSQL server of QUELVAR_TEST_PG_URL.
 #include <sqlite3.h>
 
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "database/demo/DemoData.h"
 #include "database/sqlite/SqliteConnection.h"
 #include "database/support/DemoDatabase.h"
+#include "BenchEngines.h"
 
 namespace benchdb {
 
@@ -34,30 +37,38 @@ inline void Exec(sqlite3* db, const std::string& sql) {
 /// A demo database whose pending bills are replaced: `bills` bills spread over `institutions`
 /// institutions with one claim each, and one bill "9999"/1 of `claims` claims.
 struct LoadDatabase {
-  LoadDatabase(int bills, int institutions, int claims) {
+  LoadDatabase(int bills, int institutions, int claims, Engine engine = Engine::kSqlite)
+      : url(NewDatabaseUrl(engine, dir,
+                           "load_" + std::to_string(bills) + "_" + std::to_string(claims))),
+        path(engine == Engine::kSqlite ? url.substr(7) : std::string()) {
+    drop.url = url;
     db::DemoOptions options;
     options.bills = 3;
     options.claimsPerBill = 2;
     options.itemsPerClaim = 1;
-    db::CreateDemoDatabase(path, options);
-    db::SqliteConnection connection(path);
-    sqlite3* db = connection.Handle();
-    Exec(db, "begin");
-    Exec(db, "delete from o_CbMzTcGrDjZb");
-    Exec(db, "delete from o_CbMzBxDj");
-    Exec(db, "delete from o_CbMzZdb");
+    db::CreateDemoDatabaseAt(url, options);
+    const auto connection = db::OpenDatabase(url);
+    auto* sqlite = dynamic_cast<db::SqliteConnection*>(connection.get());
+    // SQLite's own sqlite3_exec is quicker than a prepared statement per text.
+    auto exec = [&](const std::string& sql) {
+      if (sqlite) {
+        Exec(sqlite->Handle(), sql);
+      } else {
+        connection->Execute(sql);
+      }
+    };
+    exec("begin");
+    exec("delete from o_CbMzTcGrDjZb");
+    exec("delete from o_CbMzBxDj");
+    exec("delete from o_CbMzZdb");
     std::vector<std::string> cards;
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "select CoopMedCode from p_CbNhZhXx", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-      cards.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
+    for (const auto& row : connection->Query("select CoopMedCode from p_CbNhZhXx").rows)
+      cards.push_back(row[0].Text());
 
     int diag = 0;
     auto claim = [&](const std::string& code, int no, int day) {
       ++diag;
-      Exec(db,
-           "insert into o_CbMzBxDj "
+      exec("insert into o_CbMzBxDj "
            "(OrgCode,CoopMedCode,IDNo,DiagNo,BillCode,BillNo,PatientName,sex,Age,AgeUnit,"
            "InDate,TotalFee,FreeFee,IllCode,IllName,DoctorName,InputDate,HospitalCode,HospitalName,MzFlag,"
            "CheckerCode1,CheckOneFee) values ('" +
@@ -72,25 +83,26 @@ struct LoadDatabase {
     for (int b = 0; b < bills; ++b) {
       const std::string code = std::to_string(5000 + b % institutions);
       const int no = b / institutions + 1;
-      Exec(db, "insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values ('" + code +
+      exec("insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values ('" + code +
                    "'," + std::to_string(no) + ",'第" + code + "卫生室','" + March(no, "16") + "','2')");
       claim(code, no, b);
     }
-    Exec(db,
-         "insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values "
+    exec("insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values "
          "('9999',1,'县人民医院门诊部','2024-03-01 16:00:00','2')");
     for (int c = 0; c < claims; ++c) claim("9999", 1, c);
-    Exec(db, "commit");
+    exec("commit");
   }
 
   dbtest::TempDir dir;
-  std::string path = dir.File("load.db");
+  std::string url;
+  std::string path;  ///< the SQLite file (empty on PostgreSQL)
+  DropAtExit drop;
 };
 
-inline LoadDatabase& Database(int bills, int claims) {
-  static std::map<std::pair<int, int>, std::unique_ptr<LoadDatabase>> databases;
-  auto& slot = databases[{bills, claims}];
-  if (!slot) slot = std::make_unique<LoadDatabase>(bills, bills / 20, claims);
+inline LoadDatabase& Database(int bills, int claims, Engine engine = Engine::kSqlite) {
+  static std::map<std::tuple<int, int, Engine>, std::unique_ptr<LoadDatabase>> databases;
+  auto& slot = databases[{bills, claims, engine}];
+  if (!slot) slot = std::make_unique<LoadDatabase>(bills, bills / 20, claims, engine);
   return *slot;
 }
 
