@@ -15,6 +15,10 @@ void TFrmMzCheck::BindEvents() {
   for (vcl::TBitBtn* exit : {BtnExit, BitBtn1, BitBtn2})
     exit->OnClick = [this](vcl::TObject* sender) { BtnExitClick(sender); };
 
+  OnCloseQuery = std::bind(&TFrmMzCheck::FormCloseQuery, this, _1, _2);
+  PageControl1->OnChanging = std::bind(&TFrmMzCheck::PageControl1Changing, this, _1, _2);
+  TLstXzqh->OnChanging = std::bind(&TFrmMzCheck::TLstXzqhChanging, this, _1, _2, _3);
+  DTLYljg->OnChanging = std::bind(&TFrmMzCheck::DTLYljgChanging, this, _1, _2, _3);
   TLstXzqh->OnChangeNode = std::bind(&TFrmMzCheck::TLstXzqhChangeNode, this, _1, _2, _3);
   DTLYljg->OnChangeNode = std::bind(&TFrmMzCheck::DTLYljgChangeNode, this, _1, _2, _3);
   DTLYlfwdw->OnChangeNode = std::bind(&TFrmMzCheck::DTLYlfwdwChangeNode, this, _1, _2, _3);

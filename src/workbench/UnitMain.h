@@ -3,6 +3,7 @@
 // files of this folder, one job each: layout (WorkbenchLayout.cpp, ClaimColumns.cpp), creation
 // (FormCreate.cpp), show step (FormShow.cpp), bill lists (BillLists.cpp), claim lists
 // (ClaimLists.cpp), selection and locks (ClaimSelection.cpp), totals (ClaimTotals.cpp).
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -273,6 +274,15 @@ class TFrmMzCheck : public vcl::TForm {
   /// Enter moves on to the next control; other characters pass.
   void EdtViserCodeKeyPress(vcl::TObject* sender, char32_t& key);
 
+  // Uncommitted changes (rows with Bj "1") are dropped only after the auditor agrees (UnsavedWork.cpp).
+  /// Another bill chosen in TLstXzqh / DTLYljg while the page's claims have uncommitted changes.
+  void TLstXzqhChanging(vcl::TObject* sender, dx::TdxTreeListNode* node, bool& allow);
+  void DTLYljgChanging(vcl::TObject* sender, dx::TdxTreeListNode* node, bool& allow);
+  /// Leaving an audit page with uncommitted changes; agreeing reloads that page's claims.
+  void PageControl1Changing(vcl::TObject* sender, bool& allow);
+  /// Closing the window with uncommitted changes on either audit page.
+  void FormCloseQuery(vcl::TObject* sender, bool& canClose);
+
  private:
   // Layout (WorkbenchLayout.cpp, ClaimColumns.cpp).
   void BuildWindow();
@@ -310,6 +320,8 @@ class TFrmMzCheck : public vcl::TForm {
   void ReloadChangedBills();
   /// Runs a whole-bill command on the bill list of page 1, 2 or 3; `reloads` for returns and deletes.
   void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
+  /// True when none of the lists has uncommitted rows, else the auditor's answer to dropping them.
+  bool MayDropUnsaved(std::initializer_list<const dx::TdxTreeList*> claimLists);
   /// The fee detail drill-down of one audit page.
   void DrillDown(const struct DrillDownPage& page);
 

@@ -419,6 +419,29 @@ TEST_F(FormScenario, TabAndEnterMoveTheFocusedCellThroughTheRows) {
   EXPECT_EQ(form->DTLCheckOne->FocusedColumn(), form->ColId->Index());
 }
 
+TEST_F(FormScenario, OnChangingCanKeepTheFocusAgainstClicksAndArrowKeysButNotAgainstTheProgram) {
+  TdxTreeListNode* first = form->AddClaim("1", "");
+  TdxTreeListNode* second = form->AddClaim("2", "");
+  form->DTLCheckOne->UserFocus(first);
+  std::vector<TdxTreeListNode*> asked;
+  bool allow = false;
+  form->DTLCheckOne->OnChanging = [&](TObject*, TdxTreeListNode* node, bool& allowed) {
+    asked.push_back(node);
+    allowed = allow;
+  };
+  form->DTLCheckOne->UserFocus(second);
+  form->UserPressKey(VK_DOWN);
+  form->DTLCheckOne->UserFocus(first);  // the focused node again: nothing to ask
+  EXPECT_EQ(form->DTLCheckOne->FocusedNode(), first);
+  EXPECT_EQ(asked, (std::vector<TdxTreeListNode*>{second, second}));
+  form->DTLCheckOne->SetFocusedNode(second);
+  EXPECT_EQ(form->DTLCheckOne->FocusedNode(), second);
+  EXPECT_EQ(asked.size(), 2u);
+  allow = true;
+  form->UserPressKey(VK_UP);
+  EXPECT_EQ(form->DTLCheckOne->FocusedNode(), first);
+}
+
 TEST_F(FormScenario, RightClickOpensTheBarPopupAtTheMouseAndTheContextMenu) {
   form->DTLCheckOne->UserMouseDown(TMouseButton::mbRight, {}, 10, 20);
   ASSERT_EQ(form->PMnu1->PopupCount(), 1);

@@ -560,6 +560,14 @@ void TdxTreeListControl::FocusNode(TdxTreeListNode* node, bool clearSelection) {
 
 void TdxTreeListControl::SetFocusedNode(TdxTreeListNode* node) { FocusNode(node, true); }
 
+bool TdxTreeListControl::UserMayFocus(TdxTreeListNode* node) {
+  if (node == focusedNode_ || !OnChanging) return true;
+  bool allow = true;
+  OnChanging(this, node, allow);
+  if (!allow && Reporting()) listPeer_->FocusChanged(focusedNode_, focusedColumn_);
+  return allow;
+}
+
 void TdxTreeListControl::DoChangeNode(TdxTreeListNode* oldNode, TdxTreeListNode* node) {
   if (OnChangeNode) OnChangeNode(this, oldNode, node);
 }
@@ -667,7 +675,7 @@ void TdxTreeListControl::UserFocus(TdxTreeListNode* node, TdxTreeListColumn* col
   if (node != nullptr && node->list_ != this) return;
   if (CanFocus() && !Focused()) SetFocus();
   if (column != nullptr && column->list_ == this) SetFocusedColumn(column->Index());
-  if (node == nullptr) return;
+  if (node == nullptr || !UserMayFocus(node)) return;
   if (options_.multiSelect && shift.Contains(vcl::ssCtrl)) {
     if (node->selected_ && node != focusedNode_) {
       Select(node, false);
@@ -772,7 +780,7 @@ void TdxTreeListControl::KeyDown(vcl::TKey& key, vcl::TShiftState shift) {
     TdxTreeListNode* target = focusedNode_ == nullptr ? TopNode()
                               : key == vcl::VK_DOWN   ? focusedNode_->GetNext()
                                                       : focusedNode_->GetPrev();
-    if (target != nullptr) SetFocusedNode(target);
+    if (target != nullptr && UserMayFocus(target)) SetFocusedNode(target);
     key = 0;
     return;
   }

@@ -134,6 +134,8 @@ using TdxCustomDrawCellEvent = std::function<void(TObject* sender, TdxTreeListNo
                                                   TdxCellStyle& style)>;
 using TdxChangeNodeEvent = std::function<void(TObject* sender, TdxTreeListNode* oldNode, TdxTreeListNode* node)>;
 using TdxNodeEvent = std::function<void(TObject* sender, TdxTreeListNode* node)>;
+/// Before the user moves the focus to another node: clearing `allow` keeps the focused node.
+using TdxChangingEvent = std::function<void(TObject* sender, TdxTreeListNode* node, bool& allow)>;
 /// Check column toggle: the text the cell now holds.
 using TdxToggleClickEvent = std::function<void(TObject* sender, const std::string& text)>;
 
@@ -431,6 +433,8 @@ class TdxTreeListControl : public vcl::TWinControl {
   void Invalidate();
 
   TdxChangeNodeEvent OnChangeNode;
+  /// Asked when a click or a key of the user would focus another node; programmatic focus skips it.
+  TdxChangingEvent OnChanging;
   TdxNodeEvent OnEdited;
   TdxCustomDrawCellEvent OnCustomDrawCell;
   /// A header click sorted the list by a column (sender: the list).
@@ -462,6 +466,8 @@ class TdxTreeListControl : public vcl::TWinControl {
   TdxTreeListNode* AddNode(TdxTreeListNode* parent);
   /// The focused node changed: fires OnChangeNode (grids also move their dataset).
   virtual void DoChangeNode(TdxTreeListNode* oldNode, TdxTreeListNode* node);
+  /// OnChanging for a user's move to `node`; a refusal shows the kept focus again.
+  bool UserMayFocus(TdxTreeListNode* node);
   void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
   TdxTreeListPeer* ListPeer() const { return listPeer_; }
   void ColumnsChanged();

@@ -232,6 +232,8 @@ class TreeListPeer::ViewFilter : public QObject {
       if (mouse->button() == Qt::LeftButton) {
         if (dx::TdxTreeListNode* node = peer_.model_->NodeAt(index)) {
           peer_.list_.UserFocus(node, peer_.list_.Columns(index.column()), shift);
+          // The list refused the move (OnChanging): Qt must not move its current row either.
+          if (peer_.list_.FocusedNode() != node && !shift.Contains(vcl::ssCtrl)) return true;
         }
         peer_.list_.UserMouseDown(vcl::TMouseButton::mbLeft, shift | vcl::ssLeft, at.x(), at.y());
       }

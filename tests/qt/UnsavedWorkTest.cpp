@@ -1,0 +1,145 @@
+// Uncommitted ticks on the real workbench window: choosing another bill, leaving the page and
+// closing the window ask first; "no" keeps the list as it was, "yes" lets the step happen.
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <string>
+
+#include "database/support/DemoDatabase.h"
+#include "platform/dx/TreeList.h"
+#include "platform/vcl/ComCtrls.h"
+#include "qt/support/GridOnScreen.h"
+#include "qt/support/ModuleWindow.h"
+#include "qt/support/RecordedMessages.h"
+#include "widgetset/qt/Backend.h"
+
+namespace desktop {
+namespace {
+
+using qttest::CellOnScreen;
+using qttest::CheckBoxOf;
+using qttest::ModuleWindow;
+
+const std::string kQuestion = "Confirm 当前单据有未提交的审核，确定放弃吗？";
+
+enum class WayOut { kOtherBill, kOtherPage, kClose };
+
+struct UnsavedCase {
+  const char* name;
+  WayOut way;
+  bool answer;
+};
+
+std::string Cell(const dx::TdxTreeList& list, int row, const std::string& field) {
+  return list.Items(row)->Values(list.ColumnByName(list.Name() + "_" + field)->Index());
+}
+
+int ChangedRows(const dx::TdxTreeList& claims) {
+  int changed = 0;
+  for (int row = 0; row < claims.Count(); ++row) changed += Cell(claims, row, "Bj") == "1" ? 1 : 0;
+  return changed;
+}
+
+void Click(dx::TdxTreeList& list, dx::TdxTreeListNode* node, const std::string& column) {
+  const auto [view, rect] = CellOnScreen(list, node, column);
+  ASSERT_TRUE(rect.isValid()) << column << " is not on screen";
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+class UnsavedWorkTest : public testing::TestWithParam<UnsavedCase> {
+ protected:
+  dbtest::TempDir dir;
+  std::string url = "sqlite:" + dbtest::FreshDemoCopy(dir);
+};
+
+TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
+  const UnsavedCase& c = GetParam();
+  auto messages = std::make_shared<qttest::RecordedMessages>();
+  messages->answer = c.answer;
+  ModuleWindow window(url, messages);
+  QWidget* shown = qtws::Realize(window.Form());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  auto& pages = window.Find<vcl::TPageControl>("PageControl1");
+  ASSERT_GT(bills.Count(), 1);
+  dx::TdxTreeListNode* first = bills.Items(0)->Items(0);
+  dx::TdxTreeListNode* other = bills.Items(1)->Items(0);
+
+  // Moving between bills with nothing changed asks nothing.
+  Click(bills, other, "TLstXzqh_WriteDate");
+  Click(bills, first, "TLstXzqh_WriteDate");
+  ASSERT_EQ(bills.FocusedNode(), first);
+  EXPECT_TRUE(messages->lines.empty()) << messages->lines.front();
+
+  const std::string audited =
+      "select count(*) from o_cbmzbxdj where CheckerCode1 is not null and BillCode='" + first->Values(2) +
+      "' and BillNo=" + first->Values(1);
+  const std::string auditedBefore = window.Query(audited);
+
+  // Tick the first claim not audited yet.
+  int row = 0;
+  while (row < claims.Count() &&
+         (Cell(claims, row, "ChoiceOld") == "Y" || !Cell(claims, row, "CheckerCode").empty()))
+    ++row;
+  ASSERT_LT(row, claims.Count());
+  const auto [tickView, tickCell] = CellOnScreen(claims, claims.Items(row), "DTLCheckOne_Choice");
+  QTest::mouseClick(tickView->viewport(), Qt::LeftButton, {}, CheckBoxOf(tickView, tickCell).center());
+  ASSERT_EQ(Cell(claims, row, "Bj"), "1");
+  const std::string amount = Cell(claims, row, "CheckOneFee");
+
+  switch (c.way) {
+    case WayOut::kOtherBill:
+      Click(bills, other, "TLstXzqh_WriteDate");
+      EXPECT_EQ(bills.FocusedNode(), c.answer ? other : first);
+      {
+        // The view marks the bill the model kept, not the one clicked.
+        const auto [view, focusedRect] = CellOnScreen(bills, bills.FocusedNode(), "TLstXzqh_WriteDate");
+        EXPECT_EQ(view->visualRect(view->currentIndex()).top(), focusedRect.top());
+      }
+      break;
+    case WayOut::kOtherPage: {
+      QTabBar* tabs = shown->findChild<QTabBar*>("Tabs");
+      ASSERT_NE(tabs, nullptr);
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      EXPECT_EQ(pages.ActivePageIndex(), c.answer ? 1 : 0);
+      EXPECT_EQ(tabs->currentIndex(), c.answer ? 1 : 0);
+      break;
+    }
+    case WayOut::kClose:
+      shown->close();
+      EXPECT_EQ(window.Form().Visible(), !c.answer);
+      if (c.answer) {
+        window.Form().Show();  // showing again starts from the stored state
+        EXPECT_EQ(claims.Count(), 0);
+      }
+      break;
+  }
+  EXPECT_EQ(messages->lines, std::vector<std::string>{kQuestion});
+  if (c.answer) {
+    EXPECT_EQ(ChangedRows(claims), 0) << "the uncommitted tick outlived the answer yes";
+  } else {
+    ASSERT_GT(claims.Count(), row);
+    EXPECT_EQ(Cell(claims, row, "Choice"), "Y");
+    EXPECT_EQ(Cell(claims, row, "Bj"), "1");
+    EXPECT_EQ(Cell(claims, row, "CheckOneFee"), amount);
+    EXPECT_EQ(ChangedRows(claims), 1);
+  }
+  // Nothing reached the database either way.
+  EXPECT_EQ(window.Query(audited), auditedBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, UnsavedWorkTest,
+                         testing::Values(UnsavedCase{"OtherBillYes", WayOut::kOtherBill, true},
+                                         UnsavedCase{"OtherBillNo", WayOut::kOtherBill, false},
+                                         UnsavedCase{"OtherPageYes", WayOut::kOtherPage, true},
+                                         UnsavedCase{"OtherPageNo", WayOut::kOtherPage, false},
+                                         UnsavedCase{"CloseYes", WayOut::kClose, true},
+                                         UnsavedCase{"CloseNo", WayOut::kClose, false}),
+                         [](const testing::TestParamInfo<UnsavedCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace desktop
