@@ -80,6 +80,18 @@ bool FitsBigInt(const std::string& digits) {
   return r.ec == std::errc() && r.ptr == digits.data() + digits.size();
 }
 
+/// The significant digits of a decimal written without an exponent (0 for one with an exponent).
+std::size_t SignificantDigits(std::string_view text) {
+  if (text.find_first_of("eE") != std::string_view::npos) return 0;
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  const std::size_t last = digits.find_last_not_of('0');
+  return first == std::string::npos ? 0 : last - first + 1;
+}
+
 /// A whole-number literal's value, or -1 when it is not one or exceeds `most`.
 long LiteralNumber(const Expr& e, long most) {
   if (e.kind != ExprKind::kLiteral || e.As<Literal>().literal != Literal::Kind::kInteger) return -1;
@@ -405,6 +417,12 @@ class Binder {
           // The engines would hold it as a float and lose its last digits.
           Fail(e.pos, "a whole number beyond 19 digits (bigint) is not supported", l.text);
         }
+        if (l.literal == Literal::Kind::kDecimal && SignificantDigits(l.text) > 15) {
+          Fail(
+              e.pos,
+              "a decimal of more than 15 significant digits is not supported (it would lose its last digits)",
+              l.text);
+        }
         e.type = LiteralType(l.literal, l.text);
         break;
       }
@@ -440,6 +458,13 @@ class Binder {
         if (c.otherwise) {
           Expression(*c.otherwise, scope);
           result = UniteTypes(result, c.otherwise->type);
+        }
+        // Every branch takes the result's type: a text among numbers is converted (or refused).
+        if (result.IsNumber() || result.cls == TypeClass::kDateTime) {
+          for (auto& [when, then] : c.whens) {
+            if (then->type.cls == TypeClass::kText) ConvertTo(then, result);
+          }
+          if (c.otherwise && c.otherwise->type.cls == TypeClass::kText) ConvertTo(c.otherwise, result);
         }
         e.type = result;
         break;
