@@ -131,6 +131,7 @@ TEST_F(StdPeers, ClicksAndTypingGoThroughTheUserActions) {
   EXPECT_TRUE(form->edit->Focused());
   QTest::keyClicks(line, "4101019");  // MaxLength 6 cuts the seventh character
   EXPECT_EQ(form->edit->Text(), "410101");
+  QApplication::processEvents();  // typed text is shown once per turn of the event loop
   EXPECT_EQ(line->text(), QStringLiteral("410101"));
   QTest::keyClick(line, Qt::Key_F1);
   QTest::mouseClick(Find<QRadioButton>("RadioB"), Qt::LeftButton, {}, QPoint(8, 10));

@@ -75,7 +75,9 @@ void TControl::SetEnabled(bool enabled) {
   EnabledChanged();
 }
 
-void TControl::SetBounds(int left, int top, int width, int height) { ApplyBounds(left, top, width, height, true); }
+void TControl::SetBounds(int left, int top, int width, int height) {
+  ApplyBounds(left, top, width, height, true);
+}
 
 void TControl::SetBoundsFromParent(int left, int top, int width, int height) {
   ApplyBounds(left, top, width, height, false);
@@ -136,6 +138,12 @@ void TControl::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   CaptionChanged();
+}
+
+void TControl::AppendCaption(std::string_view more) {
+  if (more.empty()) return;
+  caption_ += more;
+  CaptionAppended(more);
 }
 
 void TControl::CaptionChanged() {
@@ -257,7 +265,8 @@ void TWinControl::DestroyChildControls() {
 }
 
 TControl* TWinControl::Controls(int index) const {
-  if (index < 0 || index >= ControlCount()) throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ControlCount())
+    throw EListError("Control index out of bounds (" + std::to_string(index) + ")");
   return controls_[static_cast<std::size_t>(index)];
 }
 
@@ -354,7 +363,8 @@ void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTab
 TKey TWinControl::UserKeyDown(TKey key, TShiftState shift) {
   if (!CanUserAct()) return 0;
   TForm* form = GetParentForm(this);
-  if (form != nullptr && form != this && form->KeyPreview() && form->OnKeyDown) form->OnKeyDown(form, key, shift);
+  if (form != nullptr && form != this && form->KeyPreview() && form->OnKeyDown)
+    form->OnKeyDown(form, key, shift);
   if (key == 0) return 0;
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return 0;
@@ -450,7 +460,8 @@ void TWinControl::Realign() {
     r.bottom -= c->Height();
   }
   auto lefts = collect(TAlign::alLeft);
-  std::stable_sort(lefts.begin(), lefts.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+  std::stable_sort(lefts.begin(), lefts.end(),
+                   [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
   for (TControl* c : lefts) {
     c->SetBoundsFromParent(r.left, r.top, c->Width(), std::max(r.Height(), 0));
     r.left += c->Width();

@@ -3,6 +3,7 @@
 // (map of the model: Classes.h).
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
@@ -34,7 +35,8 @@ struct TRect {
 
 using TKeyEvent = std::function<void(TObject* sender, TKey& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
 /// The mouse pointer's last screen position, as the user actions with a position set it.
 TPoint CursorPos();
@@ -126,6 +128,14 @@ class TControl : public TComponent {
   /// The size changed: fires OnResize.
   virtual void Resize();
   virtual void CaptionChanged();
+  /// Appends to the caption in place (typing at the end stays linear in the text's length), then
+  /// CaptionAppended.
+  void AppendCaption(std::string_view more);
+  /// The caption grew by `more` at its end; by default as any change.
+  virtual void CaptionAppended(std::string_view more) {
+    (void)more;
+    CaptionChanged();
+  }
   virtual void FontChanged() {}
   virtual void VisibleChanged() {}
   virtual void EnabledChanged() {}

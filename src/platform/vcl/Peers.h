@@ -8,6 +8,7 @@
 // input into the control's user-action methods and blocks its own echo while the model updates it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/vcl/Graphics.h"
 
@@ -77,6 +78,12 @@ class TEditPeer : public TWinControlPeer {
  public:
   ~TEditPeer() override;
   virtual void SetText(const std::string& text) { (void)text; }
+  /// The user typed `typed` at the end, which made `text`; a peer may show it later, and once for
+  /// several keys, as long as it shows `text` before it next reads or edits its own.
+  virtual void TextTyped(const std::string& text, std::string_view typed) {
+    (void)typed;
+    SetText(text);
+  }
   virtual void SetMaxLength(int maxLength) { (void)maxLength; }  ///< characters; 0 = no limit
   virtual void SetReadOnly(bool readOnly) { (void)readOnly; }
   virtual void SetImeClosed(bool closed) { (void)closed; }

@@ -101,6 +101,11 @@ void TEdit::CaptionChanged() {
   if (OnChange) OnChange(this);
 }
 
+void TEdit::CaptionAppended(std::string_view typed) {
+  if (auto* p = EditPeer()) p->TextTyped(Text(), typed);
+  if (OnChange) OnChange(this);
+}
+
 void TEdit::ReplayToPeer() {
   TWinControl::ReplayToPeer();
   if (auto* p = EditPeer()) {
@@ -119,7 +124,7 @@ void TEdit::KeyPress(char32_t& ch) {
   }
   if (ch < 32) return;  // Enter, Esc and other control characters type nothing
   if (maxLength_ > 0 && Utf8Length(Text()) >= static_cast<std::size_t>(maxLength_)) return;
-  SetText(Text() + Utf8Encode(ch));
+  AppendCaption(Utf8Encode(ch));
 }
 
 void TEdit::UserType(const std::string& text) {

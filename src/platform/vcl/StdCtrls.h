@@ -55,6 +55,7 @@ class TEdit : public TWinControl {
  protected:
   void ReplayToPeer() override;
   void CaptionChanged() override;
+  void CaptionAppended(std::string_view typed) override;
   void KeyPress(char32_t& ch) override;
 
  private:

@@ -195,10 +195,49 @@ class LabelPeer : public WidgetPeer<vcl::TLabelPeer> {
 // ---------------------------------------------------------------------------------------------
 // Edits: Qt edits the text; each change reaches the model as the user's new text.
 
+// Typed text reaches the QLineEdit once per turn of the event loop, not once per key: Qt lays the
+// whole line out again on every change, so showing each key at once would make typing cost the
+// square of the text's length. Anything that lets Qt read or edit the line shows the text first.
+class TypedTextShower : public QObject {
+ public:
+  TypedTextShower(QLineEdit* line, const vcl::TEdit& edit) : QObject(line), line_(line), edit_(edit) {
+    line->installEventFilter(this);
+  }
+  void Typed() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Show(); }, Qt::QueuedConnection);
+  }
+  /// The model set the text itself: nothing typed is left to show.
+  void Drop() { pending_ = false; }
+  void Show() {
+    if (!pending_) return;
+    pending_ = false;
+    ModelChange change(line_);
+    line_->setText(Q(edit_.Text()));
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Key releases and shortcut checks come with every key and do not touch the text.
+    if (event->type() != QEvent::KeyRelease && event->type() != QEvent::ShortcutOverride) Show();
+    return false;
+  }
+
+ private:
+  QLineEdit* line_;
+  const vcl::TEdit& edit_;
+  bool pending_ = false;
+};
+
 class EditPeer : public WidgetPeer<vcl::TEditPeer> {
  public:
   explicit EditPeer(vcl::TEdit& edit)
-      : WidgetPeer(edit, new QLineEdit), edit_(edit), line_(static_cast<QLineEdit*>(widget_)) {
+      : WidgetPeer(edit, new QLineEdit),
+        edit_(edit),
+        line_(static_cast<QLineEdit*>(widget_)),
+        typed_(new TypedTextShower(line_, edit)) {
     line_->setFrame(true);
     QObject::connect(line_, &QLineEdit::textEdited, line_, [this](const QString& text) {
       if (ApplyingModelChange()) return;
@@ -209,10 +248,12 @@ class EditPeer : public WidgetPeer<vcl::TEditPeer> {
   }
   void SetCaption(const std::string& text) override { SetText(text); }
   void SetText(const std::string& text) override {
+    typed_->Drop();
     if (line_->text().toStdString() == text) return;
     ModelChange change(line_);
     line_->setText(Q(text));
   }
+  void TextTyped(const std::string&, std::string_view) override { typed_->Typed(); }
   void SetMaxLength(int) override {}  // the model cuts what the user types
   void SetReadOnly(bool readOnly) override { line_->setReadOnly(readOnly); }
   void SetImeClosed(bool closed) override { line_->setAttribute(Qt::WA_InputMethodEnabled, !closed); }
@@ -224,6 +265,7 @@ class EditPeer : public WidgetPeer<vcl::TEditPeer> {
  private:
   vcl::TEdit& edit_;
   QLineEdit* line_;
+  TypedTextShower* typed_;  // owned by the line
 };
 
 // ---------------------------------------------------------------------------------------------
