@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+#include "widgetset/qt/Backend.h"
+
 #include "platform/win32/HiddenInput.h"
 
 namespace desktop {
@@ -56,7 +58,7 @@ void LoginDialog::SetFailure(const std::string& failure) {
 std::optional<Credentials> DialogCredentials::Ask(const std::string& failure) {
   LoginDialog dialog(presetUser_);
   dialog.SetFailure(failure);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (qtws::ExecInFront(dialog) != QDialog::Accepted) return std::nullopt;
   presetUser_ = dialog.UserBox()->text().trimmed().toStdString();
   return Credentials{presetUser_, dialog.PasswordBox()->text().toStdString()};
 }

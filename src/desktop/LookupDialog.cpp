@@ -11,11 +11,15 @@
 
 #include "desktop/QtHostMessages.h"
 #include "platform/vcl/SysUtils.h"
+#include "widgetset/qt/Backend.h"
 
 namespace desktop {
 
 LookupDialog::LookupDialog(LookupSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), search_(new QLineEdit(this)), table_(new QTableWidget(this)),
+    : QDialog(parent),
+      session_(session),
+      search_(new QLineEdit(this)),
+      table_(new QTableWidget(this)),
       status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("代码查询"));
   resize(420, 360);
@@ -42,6 +46,7 @@ LookupDialog::LookupDialog(LookupSession& session, QWidget* parent)
   connect(search_, &QLineEdit::textChanged, this, [this] { Refill(); });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { PickCurrent(); });
   Refill();
+  search_->setFocus();  // typing filters at once, whenever the window manager hands over the keyboard
 }
 
 bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -52,7 +57,8 @@ bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     // Up and down in the search box walk the rows, so that the keyboard alone can pick.
-    if (watched == search_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && table_->rowCount() > 0) {
+    if (watched == search_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+        table_->rowCount() > 0) {
       const int step = key->key() == Qt::Key_Down ? 1 : -1;
       const int row = std::clamp(table_->currentRow() + step, 0, table_->rowCount() - 1);
       table_->selectRow(row);
@@ -66,7 +72,8 @@ void LookupDialog::Refill() {
   QString status;
   try {
     rows_ = session_.Rows(search_->text().toStdString());
-    status = rows_.empty() ? QStringLiteral("没有符合条件的记录") : QStringLiteral("共 %1 条").arg(rows_.size());
+    status =
+        rows_.empty() ? QStringLiteral("没有符合条件的记录") : QStringLiteral("共 %1 条").arg(rows_.size());
   } catch (const std::exception& error) {
     rows_.clear();
     status = QString::fromStdString(error.what());
@@ -90,7 +97,7 @@ void LookupDialog::PickCurrent() {
 
 std::optional<std::vector<std::string>> DialogLookupPicker::Pick(LookupSession& session) {
   LookupDialog dialog(session, MessageParent());
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (qtws::ExecInFront(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.Picked();
 }
 

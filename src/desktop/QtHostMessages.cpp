@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "widgetset/qt/Backend.h"
+
 namespace desktop {
 namespace {
 
@@ -17,7 +19,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 void Box(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
   QMessageBox box(icon, caption, Q(text), QMessageBox::NoButton, MessageParent());
   box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-  box.exec();
+  qtws::ExecInFront(box);
 }
 
 }  // namespace
@@ -28,19 +30,22 @@ QtHostMessages::QtHostMessages() = default;
 
 QtHostMessages::~QtHostMessages() = default;
 
-void QtHostMessages::Alert(const std::string& text) { Box(QMessageBox::Warning, QStringLiteral("错误"), text); }
+void QtHostMessages::Alert(const std::string& text) {
+  Box(QMessageBox::Warning, QStringLiteral("错误"), text);
+}
 
 void QtHostMessages::ShowHint(const std::string& text) {
   Box(QMessageBox::Information, QStringLiteral("提示"), text);
 }
 
 bool QtHostMessages::Confirm(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), Q(text), QMessageBox::NoButton, MessageParent());
+  QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), Q(text), QMessageBox::NoButton,
+                  MessageParent());
   QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
-  box.exec();
+  qtws::ExecInFront(box);
   return box.clickedButton() == yes;
 }
 

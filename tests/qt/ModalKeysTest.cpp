@@ -54,14 +54,14 @@ class ModalKeysTest : public testing::Test {
   }
 
   // A key pressed in the workbench; the offscreen platform gives the window back no activation when
-  // a box closes (a window manager does), so it is activated again first.
+  // a box closes, nor need a window manager, so it is activated again first, as a click would.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (QApplication::activeWindow() == nullptr) {
+    if (!QTest::qWaitForWindowActive(shown, 1000)) {
       shown->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
     }
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+    QWidget* focus = shown->focusWidget();
+    ASSERT_NE(focus, nullptr) << "nothing in the workbench has the keyboard focus";
     QTest::keyClick(focus, key, modifiers);
   }
 

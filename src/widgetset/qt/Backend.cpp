@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Graphics.h"
@@ -84,7 +85,10 @@ int QtApplicationPeer::RunModal(vcl::TForm& form) {
   run.form = &form;
   runs_.push_back(&run);
   // The form's result may already be set by what ran while it was shown.
-  if (form.ModalResult() == vcl::mrNone) run.loop.exec();
+  if (form.ModalResult() == vcl::mrNone) {
+    QTimer::singleShot(0, window, [window] { BringToFront(window); });
+    run.loop.exec();
+  }
   runs_.erase(std::find(runs_.begin(), runs_.end(), &run));
   window->setWindowModality(Qt::NonModal);
   return form.ModalResult();
@@ -123,6 +127,11 @@ void QtApplicationPeer::HideForm(vcl::TForm& form) {
     ModelChange change(window);
     window->hide();
   }
+}
+
+int ExecInFront(QDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] { BringToFront(&dialog); });
+  return dialog.exec();
 }
 
 QtApplicationPeer& InstallBackend() {
@@ -200,7 +209,7 @@ int ShowQtMessageBox(QWidget* parent, const std::string& text, const std::string
   for (const Button& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
   const std::size_t def = static_cast<std::size_t>((flags >> 8) & 0x3);
   if (def < made.size()) box.setDefaultButton(made[def]);
-  box.exec();
+  ExecInFront(box);
   for (std::size_t i = 0; i < made.size(); ++i) {
     if (box.clickedButton() == made[i]) return buttons[i].result;
   }

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Forms.h"
 
+class QDialog;
 class QWidget;
 
 namespace qtws {
@@ -43,6 +44,10 @@ class QtApplicationPeer : public vcl::TApplicationPeer {
 /// Installs the peer on vcl::Application() and the input routing on the QApplication; call once
 /// after the QApplication exists. The peer lives until the program ends.
 QtApplicationPeer& InstallBackend();
+
+/// Runs a dialog modally and asks for the keyboard for it once it is up: a window manager may leave
+/// a new window without the focus, and keys would then go to the window behind.
+int ExecInFront(QDialog& dialog);
 
 /// The Qt message box the application peer shows (exposed for tests of its buttons).
 int ShowQtMessageBox(QWidget* parent, const std::string& text, const std::string& caption, int flags);

@@ -171,9 +171,10 @@ class ListView : public QTreeView {
   // viewport for any range wider than one cell, and a focus move changes two rows of dozens shown.
   // Row 0 (the base measures the default row height from it), rows with children, and changes
   // while an editor is open take the base's way.
-  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
-    if (topLeft.row() != bottomRight.row() || topLeft.parent() != bottomRight.parent() || topLeft.row() == 0 ||
-        state() == EditingState || model()->hasChildren(topLeft.siblingAtColumn(0))) {
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) override {
+    if (topLeft.row() != bottomRight.row() || topLeft.parent() != bottomRight.parent() ||
+        topLeft.row() == 0 || state() == EditingState || model()->hasChildren(topLeft.siblingAtColumn(0))) {
       QTreeView::dataChanged(topLeft, bottomRight, roles);
       return;
     }
@@ -236,8 +237,19 @@ class TreeListPeer::ViewFilter : public QObject {
           if (peer_.list_.FocusedNode() != node && !shift.Contains(vcl::ssCtrl)) return true;
         }
         peer_.list_.UserMouseDown(vcl::TMouseButton::mbLeft, shift | vcl::ssLeft, at.x(), at.y());
+        leftPressed_ = viewport;
       }
       return false;  // Qt goes on: tick boxes, editors, expansion
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+      // A left press and release in the same view is the list's click, as on the platform.
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton || leftPressed_ != viewport) return false;
+      leftPressed_ = nullptr;
+      const QPoint at = peer_.Widget()->mapFromGlobal(mouse->globalPosition().toPoint());
+      peer_.list_.UserMouseUp(vcl::TMouseButton::mbLeft, ToShiftState(mouse->modifiers()), at.x(), at.y());
+      if (viewport->rect().contains(mouse->position().toPoint())) peer_.list_.Click();
+      return false;
     }
     if (event->type() == QEvent::ContextMenu) {
       // A right click or the menu key: the list's popup menu, at the mouse or the current row.
@@ -263,6 +275,7 @@ class TreeListPeer::ViewFilter : public QObject {
   // focus as it goes repaints the other. The viewports are kept, not the views: a view going is
   // no view any more by the time it loses the focus.
   std::vector<QPointer<QWidget>> viewports_;
+  QPointer<QWidget> leftPressed_;  // the viewport a left press went down in
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -581,7 +594,8 @@ void TreeListPeer::ExpandAsTheNode(dx::TdxTreeListNode* node) {
   if (!node->HasChildren()) return;
   const QModelIndex index = model_->IndexOf(node);
   for (QTreeView* view : {frozen_, main_}) {
-    if (view != nullptr && view->isExpanded(index) != node->Expanded()) view->setExpanded(index, node->Expanded());
+    if (view != nullptr && view->isExpanded(index) != node->Expanded())
+      view->setExpanded(index, node->Expanded());
   }
 }
 

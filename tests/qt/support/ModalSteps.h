@@ -52,8 +52,14 @@ class ModalSteps {
   const std::vector<std::string>& Unexpected() const { return unexpected_; }
   bool Done() const { return steps_.empty(); }
 
+  /// Where a key pressed in the modal window goes: its focused widget. A window manager that left
+  /// it without the keyboard is given a moment, then the window is activated, as a click on it would.
   static QWidget* FocusIn(QWidget* modal) {
-    QWidget* focus = QApplication::focusWidget();
+    if (QApplication::activeWindow() != modal->window()) {
+      modal->activateWindow();
+      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal, 2000);
+    }
+    QWidget* focus = modal->focusWidget();
     return focus != nullptr ? focus : modal;
   }
   static std::string Describe(QWidget* modal) {
@@ -71,8 +77,9 @@ class ModalSteps {
     }
     if (modal == nullptr || !modal->isVisible()) return;
     if (modal == acted_.data() || steps_.empty()) {
-      // A window no step is queued for, or one a step left open: closed after a second.
-      if (++ticks_ < 200) return;
+      // A window no step is queued for, or one a step left open: closed after three seconds (longer
+      // than a step waits for its window to get the keyboard).
+      if (++ticks_ < 600) return;
       unexpected_.push_back((modal == acted_.data() ? "left open: " : "") + Describe(modal));
       ticks_ = 0;
       if (auto* dialog = qobject_cast<QDialog*>(modal)) {
