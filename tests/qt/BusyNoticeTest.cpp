@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "database/sqlite/SqliteConnection.h"
 #include "database/support/DemoDatabase.h"
 #include "desktop/BusyNotice.h"
+#include "desktop/QtHostMessages.h"
 #include "qt/support/RecordedMessages.h"
 
 namespace {
@@ -40,6 +42,27 @@ TEST(BusyNotice, AWaitingCommitShowsTheNoticeAndTheBusyCursorUntilItIsOver) {
               ElementsAre(std::string("ShowWait 1 ") + desktop::kBusyWaitText, "ShowWait 0 "));
   EXPECT_TRUE(busyCursor);  // and the window was painted meanwhile: the timer ran during the wait
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// On screen the notice is the host's wait window with the text, up while the call waits.
+TEST(BusyNotice, TheDesktopsWaitWindowShowsTheTextWhileTheCallWaits) {
+  dbtest::DemoDataCtl demo;
+  db::SqliteConnection other(demo.path);
+  other.Begin();
+  auto messages = std::make_shared<desktop::QtHostMessages>();
+  desktop::ShowBusyWaits(messages);
+  std::string shown;
+  QTimer::singleShot(50, [&] {
+    if (auto* notice = qobject_cast<QLabel*>(messages->WaitNotice())) shown = notice->text().toStdString();
+    other.Commit();
+  });
+
+  demo.data->BeginTran();
+  demo.data->RollbackTran();
+  desktop::StopBusyWaits();
+
+  EXPECT_EQ(shown, desktop::kBusyWaitText);
+  EXPECT_EQ(messages->WaitNotice(), nullptr);
 }
 
 }  // namespace
