@@ -2,6 +2,7 @@
 // TCtrlFunc: the module's utility class (time, processes, delimited strings, drawing, ODBC data
 // sources, configuration files, registry, shell).
 #include <bitset>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,10 @@
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Grids.h"
-#include "platform/win32/Registry.h"
+
+namespace win32 {
+enum class RootKey : std::uint32_t;  // platform/win32/Registry.h names the roots
+}
 
 /// A set of column numbers 0 to 255.
 using TColumnSet = std::bitset<256>;

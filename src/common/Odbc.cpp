@@ -1,6 +1,7 @@
 // The ODBC data source entries, all as text values under the current user's root.
 #include "common/Common.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/Registry.h"
 
 namespace {
 constexpr const char* kDataSources = "Software\\ODBC\\ODBC.INI";

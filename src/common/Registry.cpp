@@ -1,3 +1,4 @@
+#include "platform/win32/Registry.h"
 #include "common/Common.h"
 
 std::optional<std::vector<std::string>> TCtrlFunc::GetRegKeyValue(win32::RootKey root,

@@ -12,6 +12,7 @@
 #include "common/Common.h"
 #include "platform/support/Sandbox.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/Registry.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/OwnerFiles.h"
 #include "platform/win32/RegistryFile.h"
 
 namespace win32::registry_file {
@@ -186,10 +186,7 @@ void Write(const KeyPath& key, const std::vector<RegistryValue>& values) {
     if (part.find_first_of("\r\n") != std::string::npos) throw vcl::Exception("注册表项名称无效: " + part);
   }
   const fs::path directory = StoreDirectory();
-  std::error_code error;
-  fs::create_directories(directory, error);
-  ::chmod(directory.c_str(), 0700);
-  if (error) throw vcl::Exception("无法创建注册表目录: " + directory.string());
+  MakeOwnerOnlyDirectory(directory.string());
   const StoreLock lock(directory, LOCK_EX);
   std::vector<StoredKey> keys = Load(directory / "registry");
   auto stored = std::find_if(keys.begin(), keys.end(), [&](const StoredKey& k) {

@@ -2,14 +2,13 @@
 #include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
 #include <odbcinst.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/OwnerFiles.h"
 #include "platform/win32/UserDataSources.h"
 
 namespace win32::user_data_sources {
@@ -67,12 +66,7 @@ std::string UserFile() {
 /// Creates the file readable by its owner alone, or takes every right of others away from it,
 /// before a password goes in. The installer library rewrites the file in place, keeping the mode.
 void KeepOwnerOnly(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw vcl::Exception("无法保护 ODBC 数据源文件: " + file);
-  }
-  ::close(fd);
+  if (!CreateOwnerOnlyFile(file)) RestrictToOwner(file);
 }
 
 std::string InstallerError() {
