@@ -428,23 +428,18 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
 
 void PostgresPrinter::PrintConvert(const Convert& c) {
   const SqlType& t = c.target;
-  const SqlType& source = c.operand->type;
   if (t.cls != TypeClass::kText) {
     if (!PrintNonTextConversion(*c.operand, t))
       throw SqlError("unsupported conversion", 1 + c.pos, "convert");
     return;
   }
-  if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
+  if (c.operand->type.cls == TypeClass::kText && !t.fixed && t.length == 0) {
     PrintExpr(*c.operand);
     return;
   }
-  // The binder has checked the style: a number of at most four digits.
-  const std::string style = c.style ? c.style->As<Literal>().text : "0";
   Emit("tsql.to_text(");
   PrintTyped(*c.operand);
-  Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
-       std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
-       Flag(t.national) + ")");
+  Emit(TextConversionArguments(c, "true", "false") + ")");
 }
 
 bool PostgresPrinter::PrintNonTextConversion(const Expr& value, const SqlType& target) {

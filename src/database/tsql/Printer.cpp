@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "database/tsql/Binder.h"
+#include "database/tsql/SqlitePrinter.h"
 
 namespace db::tsql {
 
@@ -395,6 +396,16 @@ void Printer::PrintBinary(const Binary& b) {
   PrintExpr(*b.left, childLevel);
   Emit(b.op == BinaryOp::kAnd ? " AND " : (b.op == BinaryOp::kOr ? " OR " : ComparisonOperator(b.op)));
   PrintExpr(*b.right, childLevel, true);
+}
+
+std::string Printer::TextConversionArguments(const Convert& c, const char* yes, const char* no) {
+  const SqlType& t = c.target;
+  const SqlType& source = c.operand->type;
+  // The binder has checked the style: a number of at most four digits.
+  const std::string style = c.style ? c.style->As<Literal>().text : "0";
+  return ", " + std::to_string(t.length) + ", " + (t.fixed ? yes : no) + ", " + style + ", " +
+         std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
+         (t.national ? yes : no);
 }
 
 const char* Printer::ComparisonOperator(BinaryOp op) {

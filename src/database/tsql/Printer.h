@@ -74,6 +74,9 @@ class Printer {
   virtual void PrintComparedText(const Expr& operand);
   /// T-SQL LIKE (character sets, letters without regard to case).
   virtual void PrintLike(const Like& like);
+  /// What follows the value in a run-time conversion to a text, with the engine's spelling of true
+  /// and false: ", length, fixed, style, source kind, source scale, national".
+  static std::string TextConversionArguments(const Convert& c, const char* yes, const char* no);
   /// The comparison operator of a Binary (" = ", " < ", ...).
   static const char* ComparisonOperator(BinaryOp op);
 

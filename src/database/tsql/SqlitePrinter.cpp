@@ -233,23 +233,18 @@ void SqlitePrinter::PrintFunction(const FunctionCall& f) {
 
 void SqlitePrinter::PrintConvert(const Convert& c) {
   const SqlType& t = c.target;
-  const SqlType& source = c.operand->type;
   if (t.cls != TypeClass::kText) {
     if (!PrintNonTextConversion(*c.operand, t))
       throw SqlError("unsupported conversion", 1 + c.pos, "convert");
     return;
   }
-  if (source.cls == TypeClass::kText && !t.fixed && t.length == 0) {
+  if (c.operand->type.cls == TypeClass::kText && !t.fixed && t.length == 0) {
     PrintExpr(*c.operand);
     return;
   }
-  // The binder has checked the style: a number of at most four digits.
-  const std::string style = c.style ? c.style->As<Literal>().text : "0";
   Emit("tsql_text(");
   PrintExpr(*c.operand);
-  Emit(", " + std::to_string(t.length) + ", " + Flag(t.fixed) + ", " + style + ", " +
-       std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
-       Flag(t.national) + ")");
+  Emit(TextConversionArguments(c, "1", "0") + ")");
 }
 
 bool SqlitePrinter::PrintNonTextConversion(const Expr& value, const SqlType& target) {
