@@ -1,7 +1,9 @@
 // What one interaction costs in the real workbench window, through real Qt events and a paint, on a
-// bill of 500 and of 10,000 claims: a click that moves the focus, a Down key, a tick. The floor is a
-// stock QTreeView over a QStandardItemModel with as many rows and columns, a check column among them,
-// given the same clicks and keys. Runs offscreen unless a display is asked for.
+// bill of 500 and of 10,000 claims: a click that moves the focus, a Down key, a tick, a page scroll, a
+// full repaint. The floor is a stock QTreeView over a QStandardItemModel with as many rows and the
+// same columns (widths, hidden ones), a check column among them, given the same clicks and keys.
+// Tick all and cancel all (the popup's commands) are measured against a floor that sets the same
+// cells of the same list. Runs offscreen unless a display is asked for.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
 #include "qt/support/GridOnScreen.h"
 #include "qt/support/ModuleWindow.h"
@@ -44,6 +47,9 @@ class Workbench {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     Settle();
     if (list_.Count() != claims) throw std::runtime_error("the large bill did not load");
+    // The popup's commands act on the list right-clicked last.
+    list_.UserMouseDown(vcl::TMouseButton::mbRight, {vcl::ssRight}, 10, 10);
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   }
 
   dx::TdxTreeList& Claims() { return list_; }
@@ -60,6 +66,39 @@ class Workbench {
   }
   [[gnu::noinline]] void Key(Qt::Key key) {
     QTest::keyClick(PeerOf(list_).FrozenView(), key);
+    Settle();
+  }
+  [[gnu::noinline]] void Repaint() {
+    for (QTreeView* view : {PeerOf(list_).FrozenView(), PeerOf(list_).MainView()})
+      view->viewport()->repaint();
+  }
+  /// The popup's 全部选定 then 全部取消, as its buttons run them.
+  [[gnu::noinline]] void TickAllAndCancelAll() {
+    window_.Find<dx::TdxBarButton>("dxBarButton1").Click();
+    Settle();
+    window_.Find<dx::TdxBarButton>("dxBarButton2").Click();
+    Settle();
+  }
+  /// The floor of the same: the cells those commands set, set on the same list, no handlers.
+  [[gnu::noinline]] void SetTheSameCells() {
+    auto column = [&](const char* name) {
+      return list_.ColumnByName(std::string("DTLCheckOne_") + name)->Index();
+    };
+    const int choice = column("Choice"), old = column("ChoiceOld"), bj = column("Bj"),
+              fee = column("CheckOneFee"), freeFee = column("FreeFee"), remark = column("CheckRemark1");
+    for (dx::TdxTreeListNode* row = list_.TopNode(); row != nullptr; row = row->GetNextSibling()) {
+      if (row->Values(old) != "N") continue;
+      row->SetValues(bj, "1");
+      row->SetValues(choice, "Y");
+      row->SetValues(fee, row->Values(freeFee));
+    }
+    Settle();
+    for (dx::TdxTreeListNode* row = list_.TopNode(); row != nullptr; row = row->GetNextSibling()) {
+      if (row->Values(old) != "N") continue;
+      row->SetValues(choice, "N");
+      row->SetValues(fee, "0.00");
+      row->SetValues(remark, "");
+    }
     Settle();
   }
 
@@ -91,7 +130,7 @@ Workbench& WorkbenchOf(int claims) {
 /// list's (hidden where those are), so that it draws as many cells.
 class StockView {
  public:
-  StockView(int rows, const dx::TdxTreeList& like) : model_(rows, like.ColumnCount()) {
+  StockView(int rows, dx::TdxTreeList& like) : model_(rows, like.ColumnCount()) {
     const int columns = like.ColumnCount();
     for (int r = 0; r < rows; ++r) {
       auto* tick = new QStandardItem;
@@ -108,7 +147,7 @@ class StockView {
     }
     view_.setRootIsDecorated(false);
     view_.setUniformRowHeights(true);
-    view_.resize(1200, 600);
+    view_.resize(PeerOf(like).Widget()->size());  // as large as the claim list's views together
     view_.show();
     if (!QTest::qWaitForWindowExposed(&view_)) throw std::runtime_error("the stock view is not shown");
     view_.setFocus();
@@ -128,6 +167,7 @@ class StockView {
     QTest::keyClick(&view_, key);
     Settle();
   }
+  [[gnu::noinline]] void Repaint() { view_.viewport()->repaint(); }
 
  private:
   QStandardItemModel model_;
@@ -177,6 +217,37 @@ void BM_TickStock(benchmark::State& state) {
   for (auto _ : state) v.Tick(4);
 }
 
+void BM_PageDownUp(benchmark::State& state) {
+  Workbench& w = WorkbenchOf(Size(state));
+  w.Click(2, "DTLCheckOne_PatientName");
+  bool down = true;
+  for (auto _ : state) w.Key((down = !down) ? Qt::Key_PageDown : Qt::Key_PageUp);
+}
+void BM_PageDownUpStock(benchmark::State& state) {
+  StockView& v = StockOf(Size(state));
+  v.Click(2, 2);
+  bool down = true;
+  for (auto _ : state) v.Key((down = !down) ? Qt::Key_PageDown : Qt::Key_PageUp);
+}
+
+void BM_Repaint(benchmark::State& state) {
+  Workbench& w = WorkbenchOf(Size(state));
+  for (auto _ : state) w.Repaint();
+}
+void BM_RepaintStock(benchmark::State& state) {
+  StockView& v = StockOf(Size(state));
+  for (auto _ : state) v.Repaint();
+}
+
+void BM_TickAllCancelAll(benchmark::State& state) {
+  Workbench& w = WorkbenchOf(Size(state));
+  for (auto _ : state) w.TickAllAndCancelAll();
+}
+void BM_TickAllCancelAllFloor(benchmark::State& state) {
+  Workbench& w = WorkbenchOf(Size(state));
+  for (auto _ : state) w.SetTheSameCells();
+}
+
 #define QUELVAR_SIZES ->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FocusClickStock) QUELVAR_SIZES;
 BENCHMARK(BM_FocusClick) QUELVAR_SIZES;
@@ -184,6 +255,12 @@ BENCHMARK(BM_DownUpKeyStock) QUELVAR_SIZES;
 BENCHMARK(BM_DownUpKey) QUELVAR_SIZES;
 BENCHMARK(BM_TickStock) QUELVAR_SIZES;
 BENCHMARK(BM_Tick) QUELVAR_SIZES;
+BENCHMARK(BM_PageDownUpStock) QUELVAR_SIZES;
+BENCHMARK(BM_PageDownUp) QUELVAR_SIZES;
+BENCHMARK(BM_RepaintStock) QUELVAR_SIZES;
+BENCHMARK(BM_Repaint) QUELVAR_SIZES;
+BENCHMARK(BM_TickAllCancelAllFloor) QUELVAR_SIZES;
+BENCHMARK(BM_TickAllCancelAll) QUELVAR_SIZES;
 
 }  // namespace
 
