@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,23 +21,30 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(BusyNotice, AWaitingCommitShowsTheNoticeAndTheBusyCursorUntilItIsOver) {
+/// Another program holds the write lock of a demo database; BeginTran through the DataCtl waits
+/// until it lets go, a moment after the wait began, with `duringWait` run just before.
+void BeginWhileLocked(const std::shared_ptr<desktop::HostMessages>& messages,
+                      std::function<void()> duringWait) {
   dbtest::DemoDataCtl demo;
   db::SqliteConnection other(demo.path);
   other.Begin();
-  auto messages = std::make_shared<qttest::RecordedMessages>();
   desktop::ShowBusyWaits(messages);
-  bool busyCursor = false;
-  // The other program lets go after a moment, while the notice is up.
   QTimer::singleShot(50, [&] {
-    busyCursor = QApplication::overrideCursor() != nullptr &&
-                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    duringWait();
     other.Commit();
   });
-
   demo.data->BeginTran();
-  demo.data->CommitTran();
+  demo.data->RollbackTran();
   desktop::StopBusyWaits();
+}
+
+TEST(BusyNotice, AWaitingCallShowsTheNoticeAndTheBusyCursorUntilItIsOver) {
+  auto messages = std::make_shared<qttest::RecordedMessages>();
+  bool busyCursor = false;
+  BeginWhileLocked(messages, [&] {
+    busyCursor = QApplication::overrideCursor() != nullptr &&
+                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  });
 
   EXPECT_THAT(messages->lines,
               ElementsAre(std::string("ShowWait 1 ") + desktop::kBusyWaitText, "ShowWait 0 "));
@@ -46,20 +54,11 @@ TEST(BusyNotice, AWaitingCommitShowsTheNoticeAndTheBusyCursorUntilItIsOver) {
 
 // On screen the notice is the host's wait window with the text, up while the call waits.
 TEST(BusyNotice, TheDesktopsWaitWindowShowsTheTextWhileTheCallWaits) {
-  dbtest::DemoDataCtl demo;
-  db::SqliteConnection other(demo.path);
-  other.Begin();
   auto messages = std::make_shared<desktop::QtHostMessages>();
-  desktop::ShowBusyWaits(messages);
   std::string shown;
-  QTimer::singleShot(50, [&] {
+  BeginWhileLocked(messages, [&] {
     if (auto* notice = qobject_cast<QLabel*>(messages->WaitNotice())) shown = notice->text().toStdString();
-    other.Commit();
   });
-
-  demo.data->BeginTran();
-  demo.data->RollbackTran();
-  desktop::StopBusyWaits();
 
   EXPECT_EQ(shown, desktop::kBusyWaitText);
   EXPECT_EQ(messages->WaitNotice(), nullptr);
