@@ -53,10 +53,7 @@ class DatabaseCopy {
   }
   ~DatabaseCopy() {
     if (engine_ == Engine::kPostgres) {
-      try {
-        db::DropPostgresDatabase(url_);
-      } catch (const std::exception&) {
-      }
+      dbtest::DropQuietly(url_);
     }
   }
   DatabaseCopy(const DatabaseCopy&) = delete;
@@ -74,10 +71,7 @@ struct DropAtExit {
   std::string url;
   ~DropAtExit() {
     if (!db::IsPostgresUrl(url)) return;
-    try {
-      db::DropPostgresDatabase(url);
-    } catch (const std::exception&) {
-    }
+    dbtest::DropQuietly(url);
   }
 };
 

@@ -171,10 +171,6 @@ bool IsPlainLowerName(std::string_view name) {
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
-bool NeedsRounding(const Binary& b) {
-  if (b.type.cls != TypeClass::kNumeric) return false;
-  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
-}
 
 /// The PostgreSQL type a tsql function overload takes for a value of this T-SQL type; empty when the
 /// type is not known.
@@ -339,17 +335,6 @@ void PostgresPrinter::PrintPlus(const Binary& b) {
 
 void PostgresPrinter::PrintArithmetic(const Binary& b) { Rounded(b, &PostgresPrinter::PlainArithmetic); }
 
-void PostgresPrinter::PrintArgs(const FunctionCall& f) {
-  Emit("(");
-  if (f.distinct) Emit("DISTINCT ");
-  if (f.star) Emit("*");
-  for (std::size_t i = 0; i < f.args.size(); ++i) {
-    if (i) Emit(", ");
-    PrintExpr(*f.args[i]);
-  }
-  Emit(")");
-}
-
 void PostgresPrinter::PrintFunction(const FunctionCall& f) {
   const std::string& n = f.name;
   if (n == "isnull") {
@@ -509,27 +494,7 @@ void PostgresPrinter::PrintCreateTable(const CreateTableStmt& s) {
       Emit(")");
     }
   }
-  auto names = [&](const std::vector<std::string>& list) {
-    Emit("(");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i) Emit(", ");
-      PrintName(list[i]);
-    }
-    Emit(")");
-  };
-  if (!s.primaryKey.empty()) {
-    Emit(", PRIMARY KEY ");
-    names(s.primaryKey);
-  }
-  for (const auto& fk : s.foreignKeys) {
-    Emit(", FOREIGN KEY ");
-    names(fk.columns);
-    Emit(" REFERENCES ");
-    PrintName(fk.table);
-    Emit(" ");
-    names(fk.referenced);
-  }
-  Emit(")");
+  PrintTableKeys(s);
 }
 
 void PostgresPrinter::PrintDropTable(const DropTableStmt& s) {

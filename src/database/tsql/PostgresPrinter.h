@@ -26,7 +26,6 @@ class PostgresPrinter final : public Printer {
   void PrintLike(const Like& like) override;
 
  private:
-  void PrintArgs(const FunctionCall& f);
   /// tsql.to_int, to_float, to_datetime or to_numeric of the value; false for a text or unknown target.
   bool PrintNonTextConversion(const Expr& value, const SqlType& target);
   /// The value cast to the PostgreSQL type its T-SQL type stands for, so that the tsql function of

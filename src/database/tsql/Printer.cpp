@@ -229,6 +229,46 @@ void Printer::PrintCreateIndex(const CreateIndexStmt& s) {
   Emit(")");
 }
 
+void Printer::PrintArgs(const FunctionCall& f) {
+  Emit("(");
+  if (f.distinct) Emit("DISTINCT ");
+  if (f.star) Emit("*");
+  for (std::size_t i = 0; i < f.args.size(); ++i) {
+    if (i) Emit(", ");
+    PrintExpr(*f.args[i]);
+  }
+  Emit(")");
+}
+
+void Printer::PrintTableKeys(const CreateTableStmt& s) {
+  auto names = [&](const std::vector<std::string>& list) {
+    Emit("(");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i) Emit(", ");
+      PrintName(list[i]);
+    }
+    Emit(")");
+  };
+  if (!s.primaryKey.empty()) {
+    Emit(", PRIMARY KEY ");
+    names(s.primaryKey);
+  }
+  for (const auto& fk : s.foreignKeys) {
+    Emit(", FOREIGN KEY ");
+    names(fk.columns);
+    Emit(" REFERENCES ");
+    PrintName(fk.table);
+    Emit(" ");
+    names(fk.referenced);
+  }
+  Emit(")");
+}
+
+bool Printer::NeedsRounding(const Binary& b) {
+  if (b.type.cls != TypeClass::kNumeric) return false;
+  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
+}
+
 int Printer::LevelOf(const Expr& e) const {
   switch (e.kind) {
     case ExprKind::kBinary: {

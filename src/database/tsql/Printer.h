@@ -51,6 +51,13 @@ class Printer {
   void PrintFrom(const std::vector<FromItem>& from);
   void PrintStringLiteral(std::string_view value);
   int LevelOf(const Expr& e) const;
+  /// "(DISTINCT a, b)" or "(*)": a function call's arguments as written.
+  void PrintArgs(const FunctionCall& f);
+  /// ", PRIMARY KEY (a, b), FOREIGN KEY (c) REFERENCES t (d)" of a CREATE TABLE, then its ")".
+  void PrintTableKeys(const CreateTableStmt& s);
+  /// Whether '+', '-', '*' or '/' computes a numeric from a numeric operand: the engines round it to
+  /// its T-SQL scale.
+  static bool NeedsRounding(const Binary& b);
 
   // Dialect hooks.
   /// Whether the engine takes the literal's value bound as a parameter exactly as written in the text.

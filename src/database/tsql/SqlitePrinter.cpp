@@ -45,10 +45,6 @@ bool IsTextColumn(const Expr& e) { return e.kind == ExprKind::kColumn && e.type.
 
 std::string Flag(bool value) { return value ? "1" : "0"; }
 
-bool NeedsRounding(const Binary& b) {
-  if (b.type.cls != TypeClass::kNumeric) return false;
-  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
-}
 }  // namespace
 
 int SourceKindCode(const SqlType& type) {
@@ -166,17 +162,6 @@ void SqlitePrinter::PrintPlus(const Binary& b) {
 }
 
 void SqlitePrinter::PrintArithmetic(const Binary& b) { Rounded(b, &SqlitePrinter::PlainArithmetic); }
-
-void SqlitePrinter::PrintArgs(const FunctionCall& f) {
-  Emit("(");
-  if (f.distinct) Emit("DISTINCT ");
-  if (f.star) Emit("*");
-  for (std::size_t i = 0; i < f.args.size(); ++i) {
-    if (i) Emit(", ");
-    PrintExpr(*f.args[i]);
-  }
-  Emit(")");
-}
 
 void SqlitePrinter::PrintFunction(const FunctionCall& f) {
   const std::string& n = f.name;
@@ -337,27 +322,7 @@ void SqlitePrinter::PrintCreateTable(const CreateTableStmt& s) {
       Emit(")");
     }
   }
-  auto names = [&](const std::vector<std::string>& list) {
-    Emit("(");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (i) Emit(", ");
-      PrintName(list[i]);
-    }
-    Emit(")");
-  };
-  if (!s.primaryKey.empty()) {
-    Emit(", PRIMARY KEY ");
-    names(s.primaryKey);
-  }
-  for (const auto& fk : s.foreignKeys) {
-    Emit(", FOREIGN KEY ");
-    names(fk.columns);
-    Emit(" REFERENCES ");
-    PrintName(fk.table);
-    Emit(" ");
-    names(fk.referenced);
-  }
-  Emit(")");
+  PrintTableKeys(s);
 }
 
 void SqlitePrinter::PrintDropTable(const DropTableStmt& s) {

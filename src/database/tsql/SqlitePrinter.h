@@ -24,7 +24,6 @@ class SqlitePrinter final : public Printer {
   void PrintLike(const Like& like) override;
 
  private:
-  void PrintArgs(const FunctionCall& f);
   /// tsql_int, tsql_float, tsql_datetime or tsql_numeric of the value; false for a text or unknown target.
   bool PrintNonTextConversion(const Expr& value, const SqlType& target);
   void Rounded(const Binary& b, void (SqlitePrinter::*inner)(const Binary&));

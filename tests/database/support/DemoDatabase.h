@@ -78,6 +78,14 @@ inline std::string PostgresServerUrl() {
     }                                                                                          \
   } while (false)
 
+/// Drops a server database at the end of a test or program, where a failure can only be ignored.
+inline void DropQuietly(const std::string& url) {
+  try {
+    db::DropPostgresDatabase(url);
+  } catch (const std::exception&) {
+  }
+}
+
 /// A database of this test program on the test server: "quelvar_<pid>_<name>".
 inline std::string PostgresTestUrl(const std::string& name) {
   return db::PostgresUrlWithDatabase(PostgresServerUrl(), "quelvar_" + std::to_string(getpid()) + "_" + name);
@@ -92,10 +100,7 @@ inline const std::string& PostgresDemoTemplate() {
       db::CreateDemoDatabaseAt(url, db::DemoOptions{});
     }
     ~Template() {
-      try {
-        db::DropPostgresDatabase(url);
-      } catch (const std::exception&) {
-      }
+      DropQuietly(url);
     }
   };
   static Template demo;
@@ -120,10 +125,7 @@ class DemoDatabase {
   }
   ~DemoDatabase() {
     if (engine_ == Engine::kPostgres) {
-      try {
-        db::DropPostgresDatabase(url_);
-      } catch (const std::exception&) {
-      }
+      DropQuietly(url_);
     }
   }
   DemoDatabase(const DemoDatabase&) = delete;
@@ -139,37 +141,6 @@ class DemoDatabase {
   Engine engine_;
   std::unique_ptr<TempDir> dir_;
   std::string path_;
-  std::string url_;
-};
-
-/// An empty database of its own: SQLite in memory, or a new database on the test server, dropped
-/// at destruction (close its connections first).
-class EmptyDatabase {
- public:
-  explicit EmptyDatabase(Engine engine) : engine_(engine) {
-    if (engine == Engine::kSqlite) {
-      url_ = "sqlite::memory:";
-      return;
-    }
-    static std::atomic<int> counter{0};
-    url_ = PostgresTestUrl("empty" + std::to_string(++counter));
-    db::DropPostgresDatabase(url_);
-    db::CreatePostgresDatabase(url_);
-  }
-  ~EmptyDatabase() {
-    if (engine_ == Engine::kPostgres) {
-      try {
-        db::DropPostgresDatabase(url_);
-      } catch (const std::exception&) {
-      }
-    }
-  }
-  EmptyDatabase(const EmptyDatabase&) = delete;
-  EmptyDatabase& operator=(const EmptyDatabase&) = delete;
-  const std::string& Url() const { return url_; }
-
- private:
-  Engine engine_;
   std::string url_;
 };
 
