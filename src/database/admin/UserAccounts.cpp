@@ -106,7 +106,10 @@ void AddUser(Session& session, const NewUser& user, const std::string& passwordH
         QuotedStr(user.orgCode.empty() ? user.areaCode : user.orgCode) + "," + QuotedStr(user.areaCode) +
         "," + QuotedStr(user.year) + "," + QuotedStr(user.rightCode) + "," +
         (user.allInstitutions ? "'1'" : "'2'") + "," + QuotedStr(user.mzTcFlag) + "," +
-        QuotedStr(passwordHash) + ")");
+        QuotedStr(std::string(kDisabledMark)) + ")");
+    // The hash goes in by itself, so that a refused field never shows it in the error's statement.
+    session.Execute("update P_user set PassHash=" + QuotedStr(passwordHash) +
+                    " where UserCode=" + QuotedStr(user.code));
     std::vector<std::string> roles = user.roles;
     if (!user.institutions.empty()) {
       const std::string own = PersonalRoleCode(user.code);
