@@ -21,6 +21,7 @@
 #include "desktop/DatabaseLogin.h"
 #include "desktop/DesktopCodeSearch.h"
 #include "desktop/DesktopFuncStorage.h"
+#include "desktop/DesktopReportOutput.h"
 #include "desktop/HostWindow.h"
 #include "desktop/LogFile.h"
 #include "desktop/LoginDialog.h"
@@ -254,6 +255,7 @@ int DesktopMain(int argc, char** argv) {
   ole::RegisterProgId(host::kCodeSearchProgId, [lookupData, picker] {
     return std::make_shared<DesktopCodeSearch>(lookupData, picker);
   });
+  ole::RegisterProgId(host::kReportOutputProgId, [] { return std::make_shared<DesktopReportOutput>(); });
 
   qtws::QtApplicationPeer& peer = qtws::InstallBackend();
   if (!options.replay.empty()) {

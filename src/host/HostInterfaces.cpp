@@ -2,9 +2,11 @@
 #include "host/CodeSearch.h"
 #include "host/DataCtl.h"
 #include "host/FuncStorage.h"
+#include "host/ReportOutput.h"
 
 namespace host {
 FuncStorage::~FuncStorage() = default;
 DataCtl::~DataCtl() = default;
 CodeSearch::~CodeSearch() = default;
+ReportOutput::~ReportOutput() = default;
 }  // namespace host

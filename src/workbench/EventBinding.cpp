@@ -47,6 +47,10 @@ void TFrmMzCheck::BindEvents() {
 
   dxBarButton1->OnClick = [this](vcl::TObject* sender) { dxBarButton1Click(sender); };
   dxBarButton2->OnClick = [this](vcl::TObject* sender) { dxBarButton2Click(sender); };
+  BarExportXlsx->OnClick = [this](vcl::TObject* sender) { BarExportXlsxClick(sender); };
+  BarPrintSheet->OnClick = [this](vcl::TObject* sender) { BarPrintSheetClick(sender); };
+  MnuQueryExport->OnClick = [this](vcl::TObject* sender) { MnuQueryExportClick(sender); };
+  MnuQueryPrint->OnClick = [this](vcl::TObject* sender) { MnuQueryPrintClick(sender); };
   BtnSave->OnClick = [this](vcl::TObject* sender) { BtnSaveClick(sender); };
   BtnCheck->OnClick = [this](vcl::TObject* sender) { BtnCheckClick(sender); };
   BtnDel->OnClick = [this](vcl::TObject* sender) { BtnDelClick(sender); };

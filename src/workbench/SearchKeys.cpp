@@ -66,7 +66,11 @@ void TFrmMzCheck::DBG_QueryKeyDown(vcl::TObject*, vcl::TKey& key, vcl::TShiftSta
   if (key == vcl::VK_F3) SearchList(*Edit3, *DBG_Query, "CoopMedCode", "PatientName", true);
 }
 
-void TFrmMzCheck::FormKeyDown(vcl::TObject*, vcl::TKey& key, vcl::TShiftState) {
+void TFrmMzCheck::FormKeyDown(vcl::TObject*, vcl::TKey& key, vcl::TShiftState shift) {
+  if (ReportKey(key, shift)) {
+    key = 0;
+    return;
+  }
   if (key != vcl::VK_F1) return;
   host::FuncStorage& funcs = *ModuleParams().FuncStorage;
   funcs.OpenHelp(funcs.HelpFile(), "HospCheck_main.htm");

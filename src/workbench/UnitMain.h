@@ -155,6 +155,12 @@ class TFrmMzCheck : public vcl::TForm {
   dx::TdxBarButton* dxBarButton1 = nullptr;
   dx::TdxBarButton* dxBarButton2 = nullptr;
   dx::TdxBarPopupMenu* PMnu1 = nullptr;
+  // The module's own commands: export and print of the shown bill (ReportCommands.cpp).
+  dx::TdxBarButton* BarExportXlsx = nullptr;
+  dx::TdxBarButton* BarPrintSheet = nullptr;
+  vcl::TPopupMenu* PMQuery = nullptr;  ///< the history grid's popup
+  vcl::TMenuItem* MnuQueryExport = nullptr;
+  vcl::TMenuItem* MnuQueryPrint = nullptr;
 
   // Datasets and images.
   vcl::TClientDataSet* CDSXzqh1 = nullptr;
@@ -274,6 +280,15 @@ class TFrmMzCheck : public vcl::TForm {
   /// Enter moves on to the next control; other characters pass.
   void EdtViserCodeKeyPress(vcl::TObject* sender, char32_t& key);
 
+  // Export and print (ReportCommands.cpp): the claim list the bar popup was opened over, or the
+  // history grid; Ctrl+E and Ctrl+P do the same for the page in front.
+  /// The claims and the bill's fee items to a workbook the host writes.
+  void BarExportXlsxClick(vcl::TObject* sender);
+  /// A one-page audit sheet of the bill (claims, totals, auditors) to the host's printer or PDF.
+  void BarPrintSheetClick(vcl::TObject* sender);
+  void MnuQueryExportClick(vcl::TObject* sender);
+  void MnuQueryPrintClick(vcl::TObject* sender);
+
   // Uncommitted changes (rows with Bj "1") are dropped only after the auditor agrees (UnsavedWork.cpp).
   /// Another bill chosen in TLstXzqh / DTLYljg while the page's claims have uncommitted changes.
   void TLstXzqhChanging(vcl::TObject* sender, dx::TdxTreeListNode* node, bool& allow);
@@ -320,6 +335,10 @@ class TFrmMzCheck : public vcl::TForm {
   void ReloadChangedBills();
   /// Runs a whole-bill command on the bill list of page 1, 2 or 3; `reloads` for returns and deletes.
   void RunPageBillCommand(const struct BillCommand& command, int page, bool reloads);
+  /// Exports (print false) or prints the bill shown on page 1, 2 or 3; an empty page does nothing.
+  void OutputBill(int page, bool print);
+  /// Ctrl+E / Ctrl+P: export or print the page in front; true when the key was one of them.
+  bool ReportKey(vcl::TKey key, vcl::TShiftState shift);
   /// True when none of the lists has uncommitted rows, else the auditor's answer to dropping them.
   bool MayDropUnsaved(std::initializer_list<const dx::TdxTreeList*> claimLists);
   /// The fee detail drill-down of one audit page.

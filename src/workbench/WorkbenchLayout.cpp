@@ -378,4 +378,14 @@ void TFrmMzCheck::BuildMenus() {
   PMnu1->SetBarManager(dxBarManager1);
   PMnu1->AddItem(dxBarButton1);
   PMnu1->AddItem(dxBarButton2);
+
+  BarExportXlsx = barButton("BarExportXlsx", "导出Excel(&E)", "导出当前单据(Ctrl+E)");
+  BarPrintSheet = barButton("BarPrintSheet", "打印审核单(&P)", "打印当前单据的审核单(Ctrl+P)");
+  PMnu1->AddItem(BarExportXlsx);
+  PMnu1->AddItem(BarPrintSheet);
+  PMQuery = new vcl::TPopupMenu(this);
+  PMQuery->SetName("PMQuery");
+  DBG_Query->SetPopupMenu(PMQuery);
+  MnuQueryExport = item(PMQuery, "MnuQueryExport", "导出Excel(&E)", 0);
+  MnuQueryPrint = item(PMQuery, "MnuQueryPrint", "打印审核单(&P)", 0);
 }

@@ -19,6 +19,7 @@
 #include "desktop/DatabaseLogin.h"
 #include "desktop/DesktopCodeSearch.h"
 #include "desktop/DesktopFuncStorage.h"
+#include "desktop/DesktopReportOutput.h"
 #include "desktop/ModuleHost.h"
 #include "platform/ole/ComObj.h"
 #include "platform/win32/ProgramPath.h"
@@ -78,6 +79,7 @@ class ModuleWindow {
     ole::RegisterProgId(host::kCodeSearchProgId, [data, picker] {
       return std::make_shared<desktop::DesktopCodeSearch>(data, picker);
     });
+    ole::RegisterProgId(host::kReportOutputProgId, [] { return std::make_shared<desktop::DesktopReportOutput>(); });
     qtws::InstallBackend();
     module_ = std::make_unique<desktop::ModuleHost>(desktop::ModuleLibraryBeside(ExeDir()));
     {
