@@ -1,6 +1,6 @@
 #include "workbench/LoadedBillCheck.h"
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "host/SqlLiteral.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using workbench::NamedCell;
+using workbench::NamedColumn;
 
 /// The audit cells of a claim list that any change of a claim's audit moves: the level's auditor
 /// and time (written by every commit), and what the other level decided. The amount and remark
@@ -29,17 +29,26 @@ std::string ClaimKey(const std::string& org, const std::string& card, const std:
   return org + '\x1f' + card + '\x1f' + idNo + '\x1f' + diagNo;
 }
 
-std::string RowKey(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row) {
-  return ClaimKey(NamedCell(claims, row, "OrgCode"), NamedCell(claims, row, "CoopMedCode"),
-                  NamedCell(claims, row, "IDNo"), NamedCell(claims, row, "DiagNo"));
-}
-
-std::vector<std::string> RowStamp(const dx::TdxTreeList& claims, const dx::TdxTreeListNode& row,
-                                  const std::vector<std::string>& fields) {
-  std::vector<std::string> stamp;
-  for (const std::string& field : fields) stamp.push_back(NamedCell(claims, row, field));
-  return stamp;
-}
+/// Where a claim list keeps a claim's key and audit cells, looked up once for all its rows.
+struct ClaimColumns {
+  ClaimColumns(const dx::TdxTreeList& claims, const std::vector<std::string>& fields)
+      : org(NamedColumn(claims, "OrgCode")),
+        card(NamedColumn(claims, "CoopMedCode")),
+        idNo(NamedColumn(claims, "IDNo")),
+        diagNo(NamedColumn(claims, "DiagNo")) {
+    for (const std::string& field : fields) stamp.push_back(NamedColumn(claims, field));
+  }
+  std::string Key(const dx::TdxTreeListNode& row) const {
+    return ClaimKey(row.Values(org), row.Values(card), row.Values(idNo), row.Values(diagNo));
+  }
+  std::vector<std::string> Stamp(const dx::TdxTreeListNode& row) const {
+    std::vector<std::string> cells;
+    for (int column : stamp) cells.push_back(row.Values(column));
+    return cells;
+  }
+  int org, card, idNo, diagNo;
+  std::vector<int> stamp;
+};
 
 void Lock(host::DataCtl& data, const std::string& header, const std::string& billWhere) {
   std::string sql = "update " + header + " set CheckStatus=CheckStatus where " + billWhere;
@@ -64,7 +73,7 @@ void CheckBillAsLoaded(host::DataCtl& data, const dx::TdxTreeList& claims, const
       code + " and b.BillNo=" + no;
   const vcl::DataPacket stored = data.OpenSql(sql);
 
-  std::map<std::string, std::vector<std::string>> storedClaims;
+  std::unordered_map<std::string, std::vector<std::string>> storedClaims;
   for (const auto& row : stored.rows) {
     const std::string state = row.back().Text();
     if (state != "2" && state != "3") Changed("the bill is in state '" + state + "'");
@@ -75,10 +84,11 @@ void CheckBillAsLoaded(host::DataCtl& data, const dx::TdxTreeList& claims, const
   if (storedClaims.empty()) Changed("the bill is no longer pending");
   if (scope == LoadedScope::kBill) return;
 
+  const ClaimColumns columns(claims, fields);
   auto compare = [&](const dx::TdxTreeListNode& row) {
-    auto it = storedClaims.find(RowKey(claims, row));
+    auto it = storedClaims.find(columns.Key(row));
     if (it == storedClaims.end()) Changed("a claim of the list is gone");
-    if (it->second != RowStamp(claims, row, fields)) Changed("the audit of a claim was changed");
+    if (it->second != columns.Stamp(row)) Changed("the audit of a claim was changed");
   };
   if (scope == LoadedScope::kFocusedClaim) {
     const dx::TdxTreeListNode* focused = claims.FocusedNode();
