@@ -98,6 +98,9 @@ std::string Header(const KeyPath& key) {
 std::vector<StoredKey> Load(const fs::path& file) {
   std::vector<StoredKey> keys;
   std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  // Present but unreadable: a write would replace every other key with nothing.
+  if (!in && fs::exists(file, error)) throw vcl::Exception("无法读取注册表文件: " + file.string());
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
