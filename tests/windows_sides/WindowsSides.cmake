@@ -1,6 +1,6 @@
 # The Windows sides of the system calls (*_win32.cpp of the module's layers) are compiled here with
 # the MinGW-w64 cross compiler on every test run, one test per file, so they cannot rot on a
-# machine that never builds for Windows. Syntax and warnings only: nothing is linked.
+# machine that never builds for Windows (syntax and warnings; nothing is linked here).
 find_program(QUELVAR_MINGW_CXX NAMES i686-w64-mingw32-g++-posix i686-w64-mingw32-g++)
 file(GLOB_RECURSE windows_sides CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/platform/*_win32.cpp ${PROJECT_SOURCE_DIR}/src/common/*_win32.cpp)
@@ -17,3 +17,12 @@ foreach(source IN LISTS windows_sides)
     COMMAND ${QUELVAR_MINGW_CXX} -std=c++20 -fsyntax-only -Werror ${windows_warnings}
             -I${PROJECT_SOURCE_DIR}/src ${source})
 endforeach()
+
+# The same sides linked and run under wine, when it is there.
+find_program(QUELVAR_WINE_PROGRAM wine)
+if(QUELVAR_WINE_PROGRAM)
+  add_test(NAME windows_sides_under_wine
+    COMMAND ${CMAKE_COMMAND} -DCXX=${QUELVAR_MINGW_CXX} -DWINE=${QUELVAR_WINE_PROGRAM}
+            -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/windows_sides
+            -P ${CMAKE_CURRENT_LIST_DIR}/RunUnderWine.cmake)
+endif()
