@@ -92,40 +92,46 @@ void BM_UserTypeIntoEdit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_TypeIntoBareLineEdit(benchmark::State& state) {
-  qtws::InstallBackend();
-  const QString keys = QString::fromStdString(Text(state.range(0)));
-  const QFont font = EditForm().line->font();  // the face the workbench's boxes draw in
-  for (auto _ : state) {
-    state.PauseTiming();
-    QLineEdit line;
+/// A shown QLineEdit alone, in the face the workbench's boxes draw in.
+struct BareLine {
+  explicit BareLine(const QFont& font) {
     line.setFont(font);
     line.resize(380, 24);
     line.show();
-    if (!QTest::qWaitForWindowExposed(&line)) state.SkipWithError("the line is not shown");
-    QTest::mouseClick(&line, Qt::LeftButton);
+    if (!QTest::qWaitForWindowExposed(&line)) throw std::runtime_error("the line is not shown");
+  }
+  QLineEdit line;
+};
+
+QFont WorkbenchEditFont() {
+  qtws::InstallBackend();
+  return EditForm().line->font();
+}
+
+void BM_TypeIntoBareLineEdit(benchmark::State& state) {
+  const QString keys = QString::fromStdString(Text(state.range(0)));
+  const QFont font = WorkbenchEditFont();
+  for (auto _ : state) {
+    state.PauseTiming();
+    BareLine bare(font);
+    QTest::mouseClick(&bare.line, Qt::LeftButton);
     state.ResumeTiming();
-    QTest::keyClicks(&line, keys);
-    benchmark::DoNotOptimize(line.text().size());
+    QTest::keyClicks(&bare.line, keys);
+    benchmark::DoNotOptimize(bare.line.text().size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_ShowTextOnce(benchmark::State& state) {
-  qtws::InstallBackend();
   const QString text = QString::fromStdString(Text(state.range(0)));
-  const QFont font = EditForm().line->font();
+  const QFont font = WorkbenchEditFont();
   for (auto _ : state) {
     state.PauseTiming();
-    QLineEdit line;
-    line.setFont(font);
-    line.resize(380, 24);
-    line.show();
-    if (!QTest::qWaitForWindowExposed(&line)) state.SkipWithError("the line is not shown");
+    BareLine bare(font);
     state.ResumeTiming();
-    line.setText(text);
+    bare.line.setText(text);
     QApplication::processEvents();
-    benchmark::DoNotOptimize(line.text().size());
+    benchmark::DoNotOptimize(bare.line.text().size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
