@@ -11,6 +11,7 @@
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/HostColors.h"
 #include "workbench/LoadedBillCheck.h"
 #include "workbench/ModuleParams.h"
@@ -216,8 +217,13 @@ void TFrmDjDetail::btnSaveClick(vcl::TObject*) {
       const std::string typed = vcl::Trim(Cell(row, LevelFeeColumn()));
       // The typed text never enters the statement: only the number it converts to.
       const double amount = typed.empty() ? 0 : vcl::StrToFloat(typed);
+      const std::string feeNo = host::SqlInteger(Cell(row, dxTLFeeInfoFeeNo));
+      std::string trail = workbench::TrailDeduction(CheckLevel == 1 ? 1 : 0, host::QuotedStr(OrgCode),
+                                                    host::QuotedStr(CoopMedCode), host::SqlInteger(IDNo),
+                                                    host::SqlInteger(DiagNo), feeNo, vcl::FloatToStr(amount));
+      data.ExecSql(trail);
       SqlText = " update o_CbMzTcGrDjZb set " + column + "=" + vcl::FloatToStr(amount) + ClaimCondition("") +
-                " and FeeNo=" + host::SqlInteger(Cell(row, dxTLFeeInfoFeeNo));
+                " and FeeNo=" + feeNo;
       data.ExecSql(SqlText);
     }
     data.CommitTran();

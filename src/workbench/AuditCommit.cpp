@@ -2,6 +2,7 @@
 
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/ListCells.h"
 #include "workbench/LoadedBillCheck.h"
 
@@ -91,6 +92,7 @@ bool SendCommit(const AuditLevel& level, AuditCommitWindow& w) {
     if (!SendsWorkRow(w.claims, row)) continue;
     Exec(data, WorkRowInsert(level, w.claims, row, w.auditorCode.Text(), w.auditorName.Text()));
   }
+  Exec(data, workbench::TrailCommit(level));
   std::string apply = level.applyCall;
   data.ExecProc(apply);
   Exec(data, std::string("DROP TABLE ") + level.workTable + " ");

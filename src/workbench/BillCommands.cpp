@@ -3,6 +3,7 @@
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 
 namespace {
 
@@ -17,6 +18,19 @@ const std::string& FocusedCell(const dx::TdxTreeList& bills, const std::string& 
   return bill->Values(found->Index());
 }
 
+/// The trail rows of a whole-bill command, written before the command changes the bill.
+std::string BillTrail(const BillCommand& command, const std::string& billCode, const std::string& billNo) {
+  if (&command == &kFirstLevelReturn)
+    return workbench::TrailBillClaims("一级退单", billCode, billNo, false, "b.CheckOneFee", "b.CheckRemark1");
+  if (&command == &kSecondLevelReturn)
+    return workbench::TrailBillClaims("二级退单", billCode, billNo, false, "b.CheckFee", "b.CheckRemark2");
+  if (&command == &kHistoryReturn)
+    return workbench::TrailBillClaims("历史退单", billCode, billNo, true, "b.CheckFee", "b.CheckRemark2");
+  if (&command == &kBillDelete)
+    return workbench::TrailBillClaims("整批删除", billCode, billNo, false, "b.FreeFee", "null");
+  return workbench::TrailBillHeader("整批上传", billCode, billNo);
+}
+
 void Send(const BillCommand& command, BillCommandWindow& w) {
   w.data.BeginTran();
   const std::string& billCode = FocusedCell(w.bills, w.codeColumn);
@@ -27,6 +41,8 @@ void Send(const BillCommand& command, BillCommandWindow& w) {
   } else {
     CheckBillAsLoaded(w.data, w.guard, billCode, billNo, command.scope);
   }
+  std::string trail = BillTrail(command, billCode, billNo);
+  w.data.ExecSql(trail);
   std::string sql = BillCommandSql(command, billCode, billNo, w.mzTcFlag);
   if (command.isCall) {
     w.data.ExecProc(sql);

@@ -3,6 +3,7 @@
 #include "host/SqlLiteral.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/BillCommands.h"
 #include "workbench/ListCells.h"
 #include "workbench/LoadedBillCheck.h"
@@ -94,6 +95,12 @@ void Committed(SingleClaimWindow& w, const char* success, bool billDeleted, bool
   }
 }
 
+/// The trail's condition on one claim (alias b); the key parts are checked codes and numbers.
+std::string ClaimWhere(const std::string& org, const std::string& card, const std::string& idNo,
+                       const std::string& diagNo) {
+  return "b.OrgCode='" + org + "' and b.CoopMedCode='" + card + "' and b.IDNo=" + idNo + " and b.DiagNo=" + diagNo;
+}
+
 /// The claim key and amount as the first-level delete writes them.
 struct FirstLevelClaim {
   std::string org, card, idNo, diagNo, area;
@@ -138,6 +145,8 @@ void DeleteFirstLevelClaim(SingleClaimWindow& w) {
   const bool stored = Transact(w, kDeleteFailure, [&] {
     // The claim is still the bill's as loaded, and whether it is the last one holds as well.
     CheckAsLoaded(w, LoadedScope::kAllClaims);
+    Exec(w.data, workbench::TrailClaims("单笔删除", "o_CbMzBxDj", ClaimWhere(c.org, c.card, c.idNo, c.diagNo),
+                                        "b.FreeFee", "b.CheckRemark1"));
     Exec(w.data, "delete from o_CbMzTcGrDjZb " + key);
     Exec(w.data, "delete from o_cbMzbxdj " + key);
     if (last) {
@@ -164,6 +173,9 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
       // Pro_MzCheck '7' takes the bill with its claims and fee items and lowers the area fund as
       // the claim-by-claim delete does.
       const dx::TdxTreeListNode& bill = Focused(w.bills);
+      Exec(w.data, workbench::TrailBillClaims("单笔删除", NamedCell(w.bills, bill, "BillCode"),
+                                              NamedCell(w.bills, bill, "BillNo"), false, "b.FreeFee",
+                                              "b.CheckRemark2"));
       Proc(w.data, BillCommandSql(kBillDelete, NamedCell(w.bills, bill, "BillCode"),
                                   NamedCell(w.bills, bill, "BillNo"), w.mzTcFlag));
       return;
@@ -176,6 +188,8 @@ void DeleteSecondLevelClaim(SingleClaimWindow& w) {
     // The reimbursed amount goes back to the area fund that paid it, as every delete does.
     const std::string area = AreaFeeUpdate(w.mzTcFlag, NamedCell(w.claims, row, "AreaCode"),
                                            vcl::StrToFloat(NamedCell(w.claims, row, "FreeFee")));
+    Exec(w.data, workbench::TrailClaims("单笔删除", "o_CbMzBxDj", ClaimWhere(org, card, idNo, diagNo),
+                                        "b.FreeFee", "b.CheckRemark2"));
     // The claim leaves nothing behind: its fee items go in the same transaction.
     Exec(w.data, "delete from o_CbMzTcGrDjZb where orgcode='" + org + "' and coopmedcode='" + card +
                      "' and idNo =" + idNo + " and DiagNo=" + diagNo);
@@ -194,6 +208,10 @@ void UploadClaim(SingleClaimWindow& w, int page) {
   const bool stored = Transact(w, kUploadFailure, [&] {
     CheckAsLoaded(w, LoadedScope::kFocusedClaim);
     const dx::TdxTreeListNode& row = Focused(w.claims);
+    Exec(w.data, workbench::TrailClaims("单笔上传", "o_CbMzBxDj",
+                                        ClaimWhere(Code(w.claims, row, "OrgCode"), Code(w.claims, row, "CoopMedCode"),
+                                                   Decimal(w.claims, row, "IDNo"), Decimal(w.claims, row, "DiagNo")),
+                                        "null", "null"));
     Exec(w.data, "update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='" +
                      Code(w.claims, row, "CoopMedCode") + "' and IDNo=" + Decimal(w.claims, row, "IDNo") +
                      " and OrgCode='" + Code(w.claims, row, "OrgCode") +

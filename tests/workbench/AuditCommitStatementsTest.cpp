@@ -11,6 +11,7 @@
 #include "host/support/RecordingHost.h"
 #include "platform/vcl/Forms.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/LoadedBillCheck.h"
 #include "workbench/support/LoadedBill.h"
 
@@ -114,6 +115,10 @@ const std::string kLock = wbtest::BillLockText("'1001'", "7");
 const std::string kCheckOne = wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
 const std::string kCheckTwo = wbtest::BillCheckText("DTLCheckTwo", "'1001'", "7");
 
+// The trail rows of the work table go in before the procedure applies it.
+const std::string kTrailOne = "DataCtl.ExecSql " + workbench::TrailCommit(kFirstLevelAudit);
+const std::string kTrailTwo = "DataCtl.ExecSql " + workbench::TrailCommit(kSecondLevelAudit);
+
 const vcl::DataPacket kOnePending = hosttest::Packet({"coopmedcode"}, {{"410721000009"}});
 
 // The fourth row was ticked and unticked again without an audit at load: it is not passed, so
@@ -136,7 +141,7 @@ TEST(AuditCommitStatements, FirstLevelWritesChangedRowsInListOrderAndKeepsAnInco
           "DataCtl.BeginTran", kLock, kCheckOne, kCreateOne,
           std::string(kInsertOne) + "'1001',11,'410721000001',1,35.5,'同意','001','张三')",
           std::string(kInsertOne) + "'1001',13,'410721000003',1,0,null,null,null) ",
-          "DataCtl.ExecProc Pro_MzTcCheck '1','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckOne_Mz ",
+          kTrailOne, "DataCtl.ExecProc Pro_MzTcCheck '1','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckOne_Mz ",
           "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where checkercode1 is null  and "
           "BillCode='1001' and BillNo=7 ",
           "DataCtl.ExecSql \tupdate o_CbMzZdb set CheckFee1=0,CheckStatus='2' where  BillCode='1001' and "
@@ -151,8 +156,8 @@ TEST(AuditCommitStatements, FirstLevelCompletesTheBillWithTheSumOfTheStoredClaim
   f.Commit();
 
   const auto sql = f.host.log.Sql();
-  ASSERT_EQ(sql.size(), 8u);
-  EXPECT_EQ(sql[7],
+  ASSERT_EQ(sql.size(), 9u);  // lock, check, create, work row, trail, apply, drop, query, header
+  EXPECT_EQ(sql[8],
             "\tupdate o_CbMzZdb set CheckFee1=(select sum(isnull(CheckOneFee,0)) from o_CbMzBxDj where "
             "BillCode='1001' and BillNo=7),CheckStatus='3' where  BillCode='1001' and BillNo=7 ");
   EXPECT_THAT(f.host.log.ArgsOf("afterCommit"), ElementsAre("pending"));
@@ -173,7 +178,7 @@ TEST(AuditCommitStatements, SecondLevelWritesWithdrawalsAndAuditsThenFinishesACo
           "DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo,
           std::string(kInsertTwo) + "'1001',12,'410721000002',2,80,'复核','001','张三')",
           std::string(kInsertTwo) + "'1001',13,'410721000003',1,0,null,null,null) ",
-          "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
+          kTrailTwo, "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
           "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
           "BillCode='1001' and BillNo=7 ",
           "DataCtl.ExecSql \tupdate o_CbMzZdb set CheckFee=(select sum(isnull(CheckFee,0)) from o_CbMzBxDj "
@@ -194,7 +199,7 @@ TEST(AuditCommitStatements, SecondLevelWithStoredAuditsOnlyRunsWithAnEmptyWorkTa
   EXPECT_THAT(
       f.host.log.Trace(),
       ElementsAre("DataCtl.BeginTran", kLock, kCheckTwo, kCreateTwo,
-                  "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
+                  kTrailTwo, "DataCtl.ExecProc Pro_MzTcCheck '2','','' ", "DataCtl.ExecSql DROP TABLE #O_CheckTwo_Mz ",
                   "DataCtl.OpenSql select coopmedcode from o_CbMzBxDj where CheckerCode is null  and "
                   "BillCode='1001' and BillNo=7 ",
                   "DataCtl.CommitTran", "FuncStorage.ShowHint 二级审核成功", "Window.afterCommit pending"));

@@ -12,6 +12,7 @@
 #include "host/support/RecordingHost.h"
 #include "platform/vcl/Forms.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/BillCommands.h"
 #include "workbench/support/LoadedBill.h"
 #include "workbench/support/Workbench.h"
@@ -115,9 +116,19 @@ TEST(BillCommandStatements, EachCommandSendsItsOneStatementInsideTheTransactionT
                                   ? "DataCtl.OpenSql select CheckStatus from s_cbmzzdb where BillCode='1001' "
                                     "and BillNo=7"
                                   : wbtest::BillCheckText("DTLCheckOne", "'1001'", "7");
+    // The trail rows first: each claim with the amount and opinion the command takes away.
+    const std::string trail =
+        c.command == &kFirstLevelReturn
+            ? workbench::TrailBillClaims("一级退单", "1001", "7", false, "b.CheckOneFee", "b.CheckRemark1")
+        : c.command == &kSecondLevelReturn
+            ? workbench::TrailBillClaims("二级退单", "1001", "7", false, "b.CheckFee", "b.CheckRemark2")
+        : c.command == &kBillDelete ? workbench::TrailBillClaims("整批删除", "1001", "7", false, "b.FreeFee", "null")
+        : history                   ? workbench::TrailBillClaims("历史退单", "1001", "7", true, "b.CheckFee", "b.CheckRemark2")
+                                    : workbench::TrailBillHeader("整批上传", "1001", "7");
     EXPECT_THAT(f.host.log.Trace(),
                 ElementsAre(std::string("FuncStorage.Confirm ") + c.question, "DataCtl.BeginTran", lock,
-                            check, std::string("DataCtl.") + c.operation + " " + c.sql, "DataCtl.CommitTran",
+                            check, "DataCtl.ExecSql " + trail, std::string("DataCtl.") + c.operation + " " + c.sql,
+                            "DataCtl.CommitTran",
                             "Window.reload", std::string("FuncStorage.ShowHint ") + c.success));
   }
 }
@@ -128,6 +139,7 @@ TEST(BillCommandStatements, BillKeyEntersAsAQuotedCodeAndABareWholeNumber) {
   EXPECT_THAT(
       f.host.log.ArgsOf("ExecSql"),
       ElementsAre("update o_CbMzZdb set CheckStatus=CheckStatus where BillCode='10''01' and BillNo=12",
+                  workbench::TrailBillHeader("整批上传", "10'01", "12"),
                   "update o_cbmzzdb set If_Modified = '1' where BillCode='10''01' and BillNo=12 "));
 
   // A bill number that is no number never reaches the database.
@@ -178,7 +190,8 @@ TEST(BillCommandStatements, FailingReloadAfterTheCommitReportsTheStoredChangeAnd
   f.Run(kBillDelete);
   EXPECT_THAT(f.host.log.Operations(),
               ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
-                          "DataCtl.ExecProc", "DataCtl.CommitTran", "Window.reload", "FuncStorage.ShowHint",
+                          "DataCtl.ExecSql", "DataCtl.ExecProc", "DataCtl.CommitTran", "Window.reload",
+                          "FuncStorage.ShowHint",
                           "FuncStorage.Alert"));
   EXPECT_THAT(f.host.log.ArgsOf("ShowHint"), ElementsAre("删除成功！"));
   EXPECT_THAT(f.host.log.ArgsOf("Alert"), ElementsAre(kReloadFailedText));

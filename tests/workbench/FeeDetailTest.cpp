@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "detail/UDjDetail.h"
+#include "workbench/AuditTrail.h"
 #include "host/support/RecordingHost.h"
 #include "platform/support/ScriptedApplication.h"
 #include "workbench/AuditCommit.h"
@@ -349,8 +350,11 @@ TEST(FeeDetailStatements, LoadAndSaveAtTheSecondLevelWriteTheCountyDeductionOfIn
           "a.CoopMedCode='O''1'   and a.IDNo=7 and a.DiagNo=3 and c.OrgCode=a.OrgCode and "
           "c.CoopMedCode=a.CoopMedCode and c.IDNo=a.IDNo and c.DiagNo=a.DiagNo and b.BillCode=c.BillCode "
           "and b.BillNo=c.BillNo ",
+          // Each written item's trail row (only a deduction that changes gives one) before its update.
+          "DataCtl.ExecSql " + workbench::TrailDeduction(1, "'1001'", "'O''1'", "7", "3", "1", "2.5"),
           "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=2.5 where OrgCode='1001' and "
           "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=1",
+          "DataCtl.ExecSql " + workbench::TrailDeduction(1, "'1001'", "'O''1'", "7", "3", "3", "0.75"),
           "DataCtl.ExecSql  update o_CbMzTcGrDjZb set KnockOffFee=0.75 where OrgCode='1001' and "
           "CoopMedCode='O''1'   and IDNo=7 and DiagNo=3 and FeeNo=3",
           "DataCtl.CommitTran", "FuncStorage.ShowHint 保存费用信息成功！",

@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "workbench/AuditCommit.h"
+#include "workbench/AuditTrail.h"
 #include "workbench/SingleClaimCommands.h"
 #include "workbench/UnitMain.h"
 #include "workbench/support/LoadedBill.h"
@@ -108,6 +109,12 @@ constexpr const char* kHeaderAfterDelete =
     "count(*) "
     "from o_CbMzBxDj where BillCode='10''01' and BillNo=7 and CheckerCode1 is null)=0";
 constexpr const char* kDeleteQuestion = "FuncStorage.Confirm 您确认要删除当前记录吗？";
+
+/// The trail row of one claim the command changes, before it changes it.
+std::string Trail(const char* action, const std::string& where, const char* oldFee, const char* oldRemark) {
+  return "DataCtl.ExecSql " + workbench::TrailClaims(action, "o_CbMzBxDj", where, oldFee, oldRemark);
+}
+const std::string kSecondKey = "b.OrgCode='1001' and b.CoopMedCode='410721000002' and b.IDNo=2 and b.DiagNo=12";
 constexpr const char* kUploadQuestion = "FuncStorage.Confirm 您确认要上传此行数据吗？";
 
 TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
@@ -129,8 +136,14 @@ TEST(SingleClaimDelete, FirstLevelChargesTheAreaLevelOfMzTcFlag) {
     SingleFixture f(1, {kFirst, kSecond});
     f.mzTcFlag = c.flag;
     f.DeleteOne();
-    std::vector<std::string> expected{kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check, deletes[0],
-                                      deletes[1],      kHeaderAfterDelete};
+    std::vector<std::string> expected{kDeleteQuestion,
+                                      "DataCtl.BeginTran",
+                                      f.lock,
+                                      f.check,
+                                      Trail("单笔删除", kSecondKey, "b.FreeFee", "b.CheckRemark1"),
+                                      deletes[0],
+                                      deletes[1],
+                                      kHeaderAfterDelete};
     if (!c.ending.empty()) expected.push_back(area + c.ending);
     expected.insert(expected.end(),
                     {"DataCtl.CommitTran", "FuncStorage.ShowHint 删除成功！", "Window.afterDelete claim"});
@@ -144,6 +157,8 @@ TEST(SingleClaimDelete, FirstLevelLastClaimTakesTheHeaderThroughExecProcAndAZero
   EXPECT_THAT(
       f.host.log.Trace(),
       ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", f.lock, f.check,
+                  Trail("单笔删除", "b.OrgCode='O''1' and b.CoopMedCode='4107''21' and b.IDNo=3 and b.DiagNo=4",
+                        "b.FreeFee", "b.CheckRemark1"),
                   "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='O''1' and "
                   "coopmedcode='4107''21' and idNo =3 and DiagNo=4",
                   "DataCtl.ExecSql delete from o_cbMzbxdj where orgcode='O''1' and "
@@ -161,6 +176,7 @@ TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillPr
       several.host.log.Trace(),
       ElementsAre(
           kDeleteQuestion, "DataCtl.BeginTran", several.lock, several.check,
+          Trail("单笔删除", kSecondKey, "b.FreeFee", "b.CheckRemark2"),
           "DataCtl.ExecSql delete from o_CbMzTcGrDjZb where orgcode='1001' and coopmedcode='410721000002' "
           "and idNo =2 and DiagNo=12",
           "DataCtl.ExecSql delete from o_cbmzbxdj where CoopMedCode='410721000002' and IDNo=2 "
@@ -174,6 +190,8 @@ TEST(SingleClaimDelete, SecondLevelTakesFeeItemsAndChargesTheAreaOrRunsTheBillPr
   last.DeleteTwo();
   EXPECT_THAT(last.host.log.Trace(),
               ElementsAre(kDeleteQuestion, "DataCtl.BeginTran", last.lock, last.check,
+                          "DataCtl.ExecSql " + workbench::TrailBillClaims("单笔删除", "10'01", "12", false,
+                                                                          "b.FreeFee", "b.CheckRemark2"),
                           "DataCtl.ExecProc Pro_MzCheck '7','10''01',12,'1' ", "DataCtl.CommitTran",
                           "FuncStorage.ShowHint 删除成功！", "Window.afterDelete bill"));
 }
@@ -186,6 +204,8 @@ TEST(SingleClaimUpload, FlagsClaimAndBillWithOneBlankOnPageOneAndTwoOnPageTwo) {
     EXPECT_THAT(
         f.host.log.Trace(),
         ElementsAre(kUploadQuestion, "DataCtl.BeginTran", f.lock, f.check,
+                    Trail("单笔上传", "b.OrgCode='10''02' and b.CoopMedCode='41''07' and b.IDNo=2 and b.DiagNo=9",
+                          "null", "null"),
                     "DataCtl.ExecSql update o_CbMzBxDj set If_Modified = '1' where CoopMedCode='41''07' "
                     "and IDNo=2 and OrgCode='10''02' and DiagNo=9",
                     std::string("DataCtl.ExecSql update o_cbmzzdb set If_Modified = '1' where") +
@@ -215,7 +235,8 @@ TEST(SingleClaimCommands, AFailingStatementRollsBackAndShowsTheCommandsFailureTe
   del.DeleteOne();
   EXPECT_THAT(del.host.log.Operations(),
               ElementsAre("FuncStorage.Confirm", "DataCtl.BeginTran", "DataCtl.ExecSql", "DataCtl.OpenSql",
-                          "DataCtl.ExecSql", "DataCtl.ExecSql", "DataCtl.RollbackTran", "FuncStorage.Alert"));
+                          "DataCtl.ExecSql", "DataCtl.ExecSql", "DataCtl.ExecSql", "DataCtl.RollbackTran",
+                          "FuncStorage.Alert"));
   EXPECT_THAT(del.host.log.ArgsOf("Alert"), ElementsAre("删除失败！"));
 
   SingleFixture up(2, {kFirst});
@@ -511,7 +532,7 @@ TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
   const auto tables = bench.Snapshot();
   bench.data->FailAt(bench.data->Calls() +
-                     7);  // BeginTran, lock, check, two deletes, header, then the area statement
+                     8);  // BeginTran, lock, check, trail, two deletes, header, then the area statement
 
   w.BtnDel->Click();
 
@@ -527,7 +548,7 @@ TEST(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
-  bench.data->FailAt(bench.data->Calls() + 9);  // the first statement after CommitTran
+  bench.data->FailAt(bench.data->Calls() + 10);  // the first statement after CommitTran
 
   w.BtnDel->Click();
 

@@ -224,7 +224,25 @@ create table s_CbMzTcGrDjZb (
   primary key (OrgCode, CoopMedCode, IDNo, DiagNo, FeeNo)
 );
 create index ix_o_CbMzBxDj_bill on o_CbMzBxDj (BillCode, BillNo);
-create index ix_s_CbMzbxdj_bill on s_CbMzbxdj (BillCode, BillNo)
+create index ix_s_CbMzbxdj_bill on s_CbMzbxdj (BillCode, BillNo);
+create table l_AuditTrail (
+  LogTime datetime not null,
+  UserCode varchar(12) not null,
+  UserName varchar(20) null,
+  Action varchar(20) not null,
+  BillCode varchar(12) null,
+  BillNo int null,
+  OrgCode varchar(12) null,
+  CoopMedCode varchar(12) null,
+  IDNo int null,
+  DiagNo int null,
+  FeeNo int null,
+  OldFee numeric(12,2) null,
+  NewFee numeric(12,2) null,
+  OldRemark varchar(60) null,
+  NewRemark varchar(60) null
+);
+create index ix_l_AuditTrail_claim on l_AuditTrail (OrgCode, CoopMedCode, IDNo, DiagNo)
 )SQL";
 }
 
