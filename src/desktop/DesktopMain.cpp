@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QStyleFactory>
 
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/HiddenInput.h"
 #include "platform/win32/OwnerFiles.h"
 #include "platform/win32/ProgramPath.h"
 #include "widgetset/qt/Backend.h"
@@ -197,6 +200,21 @@ int DesktopMain(int argc, char** argv) {
     win32::MakeOwnerOnlyDirectory(dataDir.string());
     log = StartLog(dataDir);
     if (url.empty()) url = DefaultDatabase(dataDir, options.demoScale);
+    // A database server's password that the PostgreSQL password file does not hold is asked once
+    // (in a window, or at the terminal when headless); the module's own connection reuses it.
+    db::SetDatabasePasswordPrompt([gui, answer = std::optional<std::string>()](const std::string& prompt) mutable {
+      if (!answer) {
+        if (gui) {
+          bool ok = false;
+          const QString text = QInputDialog::getText(nullptr, QStringLiteral("数据库"), QString::fromStdString(prompt),
+                                                     QLineEdit::Password, QString(), &ok);
+          if (ok) answer = text.toStdString();
+        } else {
+          answer = win32::ReadHiddenLine(prompt);
+        }
+      }
+      return answer;
+    });
     loginData = db::OpenDataCtl(url);
     RequireSchemeTables(*loginData, url);
     db::LogLine("database " + db::UrlForLog(url));
