@@ -5,6 +5,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/demo/DemoData.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/OwnerFiles.h"
 
@@ -15,6 +16,14 @@ std::optional<std::string> Env(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+bool HasSchemeTables(const std::filesystem::path& file) {
+  try {
+    return db::SqliteConnection(file.string()).DescribeTable("P_user").has_value();
+  } catch (const db::DatabaseError&) {
+    return false;  // not a database at all
+  }
 }
 
 }  // namespace
@@ -35,7 +44,18 @@ std::filesystem::path DataDirectoryFromEnvironment() {
 
 std::filesystem::path DemoDatabaseIn(const std::filesystem::path& dataDir, int scale, std::ostream& say) {
   const std::filesystem::path file = dataDir / "quelvar.db";
-  if (std::filesystem::exists(file)) return file;
+  if (std::filesystem::exists(file)) {
+    if (HasSchemeTables(file)) return file;
+    // A first start of an older release, killed while it wrote the demo, left the file without its
+    // tables: keep it aside and write the demo anew.
+    const std::string aside = file.string() + ".broken";
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::error_code ignored;
+      std::filesystem::rename(file.string() + suffix, aside + suffix, ignored);
+    }
+    say << "quelvar-desktop: the demo database " << file.string() << " has no tables; moved to " << aside
+        << "\n";
+  }
   win32::MakeOwnerOnlyDirectory(dataDir.string());
   say << "quelvar-desktop: creating the demo database " << file.string() << "\n";
   try {

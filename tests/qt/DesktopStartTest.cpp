@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -36,6 +38,18 @@ TEST(DesktopStart, FirstStartCreatesItsFilesForTheOwnerOnly) {
   EXPECT_EQ(Mode(dir.filePath("data/quelvar")), 0700u);
   EXPECT_EQ(Mode(dir.filePath("data/quelvar/quelvar.db")), 0600u);
   EXPECT_EQ(Mode(dir.filePath("data/quelvar/quelvar.ini")), 0600u);
+}
+
+TEST(DesktopStart, ADemoDatabaseLeftWithoutTablesIsSetAsideAndWrittenAnew) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("data/quelvar")));
+  const QString broken = dir.filePath("data/quelvar/quelvar.db");
+  std::ofstream(broken.toStdString()).flush();  // what an older release's killed first start left
+  const auto run = Start(dir, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("has no tables"));
+  EXPECT_TRUE(QFile::exists(broken + ".broken"));
+  EXPECT_GT(QFileInfo(broken).size(), 0);
 }
 
 TEST(DesktopStart, OpensOnlyAnExistingSchemeDatabase) {
