@@ -51,6 +51,8 @@ void TFrmMzCheck::BindEvents() {
   BarPrintSheet->OnClick = [this](vcl::TObject* sender) { BarPrintSheetClick(sender); };
   MnuQueryExport->OnClick = [this](vcl::TObject* sender) { MnuQueryExportClick(sender); };
   MnuQueryPrint->OnClick = [this](vcl::TObject* sender) { MnuQueryPrintClick(sender); };
+  BarAuditTrail->OnClick = [this](vcl::TObject* sender) { BarAuditTrailClick(sender); };
+  MnuQueryTrail->OnClick = [this](vcl::TObject* sender) { MnuQueryTrailClick(sender); };
   BtnSave->OnClick = [this](vcl::TObject* sender) { BtnSaveClick(sender); };
   BtnCheck->OnClick = [this](vcl::TObject* sender) { BtnCheckClick(sender); };
   BtnDel->OnClick = [this](vcl::TObject* sender) { BtnDelClick(sender); };

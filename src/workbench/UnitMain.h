@@ -158,9 +158,11 @@ class TFrmMzCheck : public vcl::TForm {
   // The module's own commands: export and print of the shown bill (ReportCommands.cpp).
   dx::TdxBarButton* BarExportXlsx = nullptr;
   dx::TdxBarButton* BarPrintSheet = nullptr;
+  dx::TdxBarButton* BarAuditTrail = nullptr;  ///< the focused claim's audit trail (AuditTrailCommands.cpp)
   vcl::TPopupMenu* PMQuery = nullptr;  ///< the history grid's popup
   vcl::TMenuItem* MnuQueryExport = nullptr;
   vcl::TMenuItem* MnuQueryPrint = nullptr;
+  vcl::TMenuItem* MnuQueryTrail = nullptr;
 
   // Datasets and images.
   vcl::TClientDataSet* CDSXzqh1 = nullptr;
@@ -288,6 +290,9 @@ class TFrmMzCheck : public vcl::TForm {
   void BarPrintSheetClick(vcl::TObject* sender);
   void MnuQueryExportClick(vcl::TObject* sender);
   void MnuQueryPrintClick(vcl::TObject* sender);
+  /// "审核记录(&L)": the focused claim's audit trail in a read-only window (AuditTrailCommands.cpp).
+  void BarAuditTrailClick(vcl::TObject* sender);
+  void MnuQueryTrailClick(vcl::TObject* sender);
 
   // Uncommitted changes (rows with Bj "1") are dropped only after the auditor agrees (UnsavedWork.cpp).
   /// Another bill chosen in TLstXzqh / DTLYljg while the page's claims have uncommitted changes.

@@ -383,9 +383,12 @@ void TFrmMzCheck::BuildMenus() {
   BarPrintSheet = barButton("BarPrintSheet", "打印审核单(&P)", "打印当前单据的审核单(Ctrl+P)");
   PMnu1->AddItem(BarExportXlsx);
   PMnu1->AddItem(BarPrintSheet);
+  BarAuditTrail = barButton("BarAuditTrail", "审核记录(&L)", "当前记录的审核记录");
+  PMnu1->AddItem(BarAuditTrail);
   PMQuery = new vcl::TPopupMenu(this);
   PMQuery->SetName("PMQuery");
   DBG_Query->SetPopupMenu(PMQuery);
   MnuQueryExport = item(PMQuery, "MnuQueryExport", "导出Excel(&E)", 0);
   MnuQueryPrint = item(PMQuery, "MnuQueryPrint", "打印审核单(&P)", 0);
+  MnuQueryTrail = item(PMQuery, "MnuQueryTrail", "审核记录(&L)", 0);
 }

@@ -18,6 +18,7 @@
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
 #include "database/support/DemoDatabase.h"
+#include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -131,6 +132,29 @@ TEST(AuditTrail, CommitWithdrawalDeductionAndReturnOfAClaimEachLeaveTheirRow) {
   }
   EXPECT_TRUE(steps.Done());
   EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
+
+  // The trail window from the claim's popup shows the three changes so far, oldest first.
+  std::vector<std::string> shownActions;
+  steps.Then([&](QWidget* modal) {
+    vcl::TForm* trailWindow = vcl::Application()->ActiveForm();
+    ASSERT_NE(trailWindow, nullptr);
+    ASSERT_EQ(trailWindow->Name(), "FrmAuditTrail");
+    auto& rows = *dynamic_cast<dx::TdxTreeListControl*>(trailWindow->FindComponent("DBGTrail"));
+    for (int row = 0; row < rows.Count(); ++row)
+      shownActions.push_back(rows.Items(row)->Values(rows.ColumnByName("DBGTrail_Action")->Index()));
+    ClickButton(modal, "btnTrailClose");
+  });
+  {
+    const auto [view, rect] = CellOnScreen(claims, claim, "DTLCheckOne_PatientName");
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rect.center());
+    QMenu* menu = qtws::OpenMenuOf(&window.Find<dx::TdxBarPopupMenu>("PMnu1"));
+    ASSERT_NE(menu, nullptr);
+    QAction* trailAction = menu->actions().at(4);
+    ASSERT_EQ(trailAction->text(), QStringLiteral("审核记录(&L)"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(trailAction).center());
+  }
+  EXPECT_TRUE(steps.Done());
+  EXPECT_EQ(shownActions, (std::vector<std::string>{"一级审核", "一级撤销", "一级剔除"}));
 
   // The whole bill returned from the bill list's popup.
   {

@@ -147,7 +147,7 @@ TEST_F(WorkbenchWindowTest, MouseAndKeysReachTheSameUserActionsAsTheHeadlessPath
     EXPECT_EQ(claims.FocusedNode(), claim);  // a right click keeps the focused row
     QMenu* menu = qtws::OpenMenuOf(&popup);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 4);  // select all, cancel all, export, print
+    ASSERT_EQ(menu->actions().size(), 5);  // select all, cancel all, export, print, trail
     QAction* selectAll = menu->actions().front();
     EXPECT_EQ(selectAll->text(), QStringLiteral("全部选定(&A)"));
     EXPECT_EQ(menu->pos(), rightView->viewport()->mapToGlobal(rightCell.center()));

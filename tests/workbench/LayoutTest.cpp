@@ -198,11 +198,12 @@ TEST_F(Layout, CommandsCarryTheirCaptionsAndRightTags) {
                           "PMOne:N4|整批数据上传|0", "PMTwo:MenuItem2|整批退单|6", "PMTwo:N3|整批删除|5",
                           "PMTwo:N5|整批数据上传|0", "PMHos:MenuItem1|整批退单|7"}));
   // The two selection commands first, then the workbench's own export and print.
-  ASSERT_EQ(window->PMnu1->ItemCount(), 4);
+  ASSERT_EQ(window->PMnu1->ItemCount(), 5);
   EXPECT_EQ(window->PMnu1->Items(0)->Caption(), "全部选定(&A)");
   EXPECT_EQ(window->PMnu1->Items(1)->Caption(), "全部取消(&C)");
   EXPECT_EQ(window->PMnu1->Items(2), window->BarExportXlsx);
   EXPECT_EQ(window->PMnu1->Items(3), window->BarPrintSheet);
+  EXPECT_EQ(window->PMnu1->Items(4), window->BarAuditTrail);
   EXPECT_FALSE(window->EdtCheckOne->Visible());
   EXPECT_FALSE(window->EdtCheckTwo->Visible());
 }
