@@ -214,12 +214,6 @@ void TFrmDjDetail::BindEvents() {
   using std::placeholders::_6;
   OnShow = [this](vcl::TObject* sender) { FormShow(sender); };
   DBGFeeType->OnClick = [this](vcl::TObject* sender) { DBGFeeTypeClick(sender); };
-  // The desktop's lists report a row click as a left press after the focus moved, not as OnClick; a
-  // refill is the same whichever fires, so both are bound.
-  DBGFeeType->OnMouseDown = [this](vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState, int,
-                                   int) {
-    if (button == vcl::TMouseButton::mbLeft) DBGFeeTypeClick(sender);
-  };
   for (vcl::TRadioButton* button : {rbAll, rbLocal, rbPass, rbUPass})
     button->OnClick = [this](vcl::TObject* sender) { rbAllClick(sender); };
   dxTLFeeInfo->OnChangeNode = std::bind(&TFrmDjDetail::dxTLFeeInfoChangeNode, this, _1, _2, _3);

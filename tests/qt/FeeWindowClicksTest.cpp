@@ -1,10 +1,11 @@
-// The history fee viewer opened and used with the mouse: a double click on a history claim opens
-// it modally; with 当前费用分类 chosen, a click on a fee type row shows that type's items only.
+// The fee windows opened and used with the mouse: a double click on a claim opens one modally;
+// with 当前费用分类 chosen, a click on a fee type row shows that type's items only, filled once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -29,8 +30,9 @@ double Amount(const std::string& text) {
   return digits.empty() ? 0.0 : std::stod(digits);
 }
 
-dx::TdxTreeList& ListOf(vcl::TForm& form, const char* name) {
-  auto* list = dynamic_cast<dx::TdxTreeList*>(form.FindComponent(name));
+template <typename List = dx::TdxTreeList>
+List& ListOf(vcl::TForm& form, const char* name) {
+  auto* list = dynamic_cast<List*>(form.FindComponent(name));
   if (list == nullptr) throw std::runtime_error(std::string("no list ") + name);
   return *list;
 }
@@ -85,6 +87,51 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeShowsItsItemsWhenTheCurrentTypeIsChosen) {
   EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
   EXPECT_GT(types, 1) << "the claim needs fee items of several types";
   EXPECT_EQ(mismatches, std::vector<std::string>{});
+}
+
+TEST(FeeWindowClicks, AClickOnAFeeTypeRefillsTheAuditItemsAsOftenAsAFilterChoice) {
+  dbtest::TempDir dir;
+  qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
+  QWidget* shown = qtws::Realize(window.Form());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
+  ASSERT_GT(bills.Count(), 0);
+  const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
+  QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  ASSERT_GT(claims.Count(), 0);
+
+  // A choice of 当前费用分类 fills the item list once; a click on a fee type must cost no more.
+  qsizetype byChoice = -1;
+  qsizetype byTypeClick = -1;
+  ModalSteps steps;
+  steps.Then([&](QWidget* modal) {
+    vcl::TForm* detail = vcl::Application()->ActiveForm();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_EQ(detail->Name(), "FrmDjDetail");
+    auto* local = modal->findChild<QRadioButton*>("rbLocal");
+    ASSERT_NE(local, nullptr);
+    QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(8, 8));
+    auto& feeTypes = ListOf<dx::TdxTreeListControl>(*detail, "DBGFeeType");
+    auto& items = ListOf<dx::TdxTreeList>(*detail, "dxTLFeeInfo");
+    ASSERT_GT(feeTypes.Count(), 1);
+    const auto [view, cell] = CellOnScreen(feeTypes, feeTypes.Items(1), "DBGFeeType_FeeTypeName");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_GT(items.Count(), 0);
+    QSignalSpy refills(&qttest::PeerOf(items).Model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(8, 8));  // chosen again: one refill
+    byChoice = refills.count();
+    refills.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    byTypeClick = refills.count();
+    QTest::mouseClick(modal->findChild<QPushButton*>("btnExit"), Qt::LeftButton);
+  });
+  const auto [claimView, claimRect] = CellOnScreen(claims, claims.Items(0), "DTLCheckOne_PatientName");
+  QTest::mouseDClick(claimView->viewport(), Qt::LeftButton, {}, claimRect.center());
+  EXPECT_EQ(steps.Seen().size(), 1u);
+  EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
+  EXPECT_GT(byChoice, 0);
+  EXPECT_EQ(byTypeClick, byChoice);
 }
 
 }  // namespace

@@ -398,9 +398,11 @@ TEST(FeeDetailStatements, TheCurrentFeeTypeFilterFollowsAClickInTheTypeGridOnly)
   w.DBGFeeType->UserFocus(w.DBGFeeType->Items(1));
   w.DBGFeeType->Click();
   EXPECT_THAT(feeNos(), ElementsAre("2", "3"));
-  // A press of the left button on a row, as the desktop reports a click.
+  // A press alone is no click yet: the list refills on the click that follows it, once.
   w.DBGFeeType->UserFocus(w.DBGFeeType->Items(0));
   w.DBGFeeType->UserMouseDown(vcl::TMouseButton::mbLeft, {vcl::ssLeft}, 5, 30);
+  EXPECT_THAT(feeNos(), ElementsAre("2", "3"));
+  w.DBGFeeType->Click();
   EXPECT_THAT(feeNos(), ElementsAre("1"));
   w.rbPass->Click();
   EXPECT_THAT(feeNos(), ElementsAre("1", "2"));
