@@ -3,12 +3,14 @@
 #include "database/ActivityLog.h"
 #include "database/BusyWait.h"
 #include "database/procedures/Procedures.h"
+#include "database/schema/Schema.h"
 
 namespace db {
 
 EngineDataCtl::EngineDataCtl(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)), session_(std::make_unique<Session>(*connection_)) {
   RegisterSchemeProcedures(*session_);
+  AddAuditTrail(*connection_, *session_);
 }
 
 EngineDataCtl::~EngineDataCtl() {

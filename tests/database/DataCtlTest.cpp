@@ -130,4 +130,17 @@ TEST_F(DataCtlTest, TwoConnectionsSeeCommittedDataOnly) {
   EXPECT_EQ(other->OpenSql(sql).rows.at(0).at(0), Variant("7"));
 }
 
+TEST_F(DataCtlTest, ADatabaseMadeBeforeTheAuditTrailGetsItsTableWhenOpened) {
+  Exec("drop table l_AuditTrail");
+  auto reopened = db::OpenDataCtl("sqlite:" + demo_.path);
+  std::string sql = "select count(*) from l_AuditTrail";
+  EXPECT_EQ(reopened->OpenSql(sql).rows.at(0).at(0).AsInteger(), 0);
+  // Opened again, or by a second program, it stays as it is.
+  auto again = db::OpenDataCtl("sqlite:" + demo_.path);
+  std::string insert =
+      "insert into l_AuditTrail (LogTime,UserCode,Action) values (getdate(),'001','一级审核')";
+  again->ExecSql(insert);
+  EXPECT_EQ(db::OpenDataCtl("sqlite:" + demo_.path)->OpenSql(sql).rows.at(0).at(0).AsInteger(), 1);
+}
+
 }  // namespace

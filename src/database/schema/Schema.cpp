@@ -17,6 +17,18 @@ void CreateSchema(Session& session) {
   }
 }
 
+void AddAuditTrail(Connection& connection, Session& session) {
+  if (!connection.DescribeTable("o_CbMzBxDj") || connection.DescribeTable("l_AuditTrail")) return;
+  try {
+    session.Begin();
+    session.Execute(AuditTrailSchemaText());
+    session.Commit();
+  } catch (...) {
+    session.Rollback();
+    if (!connection.DescribeTable("l_AuditTrail")) throw;
+  }
+}
+
 void CreateSchema(Connection& connection) {
   Session session(connection);
   CreateSchema(session);

@@ -10,9 +10,16 @@ class Session;
 /// The CREATE TABLE statements of every table, in dependency order (src/database/README.md explains them).
 std::string_view SchemaText();
 
+/// The audit trail's table and index (part of SchemaText).
+std::string_view AuditTrailSchemaText();
+
 /// Creates every table in one transaction. Raises when a table exists already.
 void CreateSchema(Connection& connection);
 void CreateSchema(Session& session);
+/// A scheme database made before the audit trail existed gets its table; an empty database (no
+/// scheme tables yet) and one that has it are left alone. Another program adding it at the same
+/// time is no failure.
+void AddAuditTrail(Connection& connection, Session& session);
 
 /// Bill states (o_CbMzZdb/s_cbmzzdb CheckStatus).
 inline constexpr std::string_view kBillReturned = "1";     ///< returned to the institution; listed nowhere

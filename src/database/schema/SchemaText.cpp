@@ -1,11 +1,14 @@
 #include "database/schema/Schema.h"
 
+#include <string>
+
 namespace db {
 
 // Pending tables (o_*) and history tables (s_*) have the same columns in the same order, so a
 // finished bill moves with "insert into s_... select * from o_...".
-std::string_view SchemaText() {
-  return R"SQL(
+namespace {
+
+constexpr std::string_view kSchemeTables = R"SQL(
 create table p_XzQh (
   AreaCode varchar(12) not null primary key,
   AreaName varchar(60) not null,
@@ -224,7 +227,11 @@ create table s_CbMzTcGrDjZb (
   primary key (OrgCode, CoopMedCode, IDNo, DiagNo, FeeNo)
 );
 create index ix_o_CbMzBxDj_bill on o_CbMzBxDj (BillCode, BillNo);
-create index ix_s_CbMzbxdj_bill on s_CbMzbxdj (BillCode, BillNo);
+create index ix_s_CbMzbxdj_bill on s_CbMzbxdj (BillCode, BillNo)
+)SQL";
+
+// Added later than the scheme's tables: a database made before it gets it when it is opened.
+constexpr std::string_view kAuditTrailTables = R"SQL(
 create table l_AuditTrail (
   LogTime datetime not null,
   UserCode varchar(12) not null,
@@ -244,6 +251,14 @@ create table l_AuditTrail (
 );
 create index ix_l_AuditTrail_claim on l_AuditTrail (OrgCode, CoopMedCode, IDNo, DiagNo)
 )SQL";
+
+}  // namespace
+
+std::string_view SchemaText() {
+  static const std::string text = std::string(kSchemeTables) + ";" + std::string(kAuditTrailTables);
+  return text;
 }
+
+std::string_view AuditTrailSchemaText() { return kAuditTrailTables; }
 
 }  // namespace db
