@@ -16,12 +16,12 @@
 
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
-#include "database/sqlite/SqliteConnection.h"
 #include "database/postgres/PostgresConnection.h"
+#include "database/sqlite/SqliteConnection.h"
 #include "database/support/DemoDatabase.h"
 #include "platform/vcl/Forms.h"
-#include "support/BenchEngines.h"
 #include "platform/vcl/SysUtils.h"
+#include "support/BenchEngines.h"
 #include "workbench/AuditCommit.h"
 
 namespace {
@@ -123,10 +123,101 @@ void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kClaims);
 }
 
+/// Steps a query through all its rows, reading every column as text, as a record set would.
+void StepAll(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), db);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+      benchmark::DoNotOptimize(sqlite3_column_text(stmt, i));
+  }
+  sqlite3_finalize(stmt);
+}
+
+/// Floor of the whole commit as it is sent today: besides the work rows and the UPDATE, the bill
+/// header's row lock, the read of every claim's audit cells that the check compares, the trail rows
+/// taken from the work table, the procedure's refusal check, the query for claims still pending and
+/// the header set from the stored claims' sum; in sqlite3 directly, each text prepared once a run.
+void BM_RawSqliteFirstLevelCommitAll(benchmark::State& state) {
+  const Fixture& f = Shared(benchdb::Engine::kSqlite);
+  dbtest::TempDir dir;
+  const std::string copy = dir.File("raw-all.db");
+  std::filesystem::copy_file(f.path, copy);
+  db::SqliteConnection connection(copy);
+  sqlite3* db = connection.Handle();
+  const std::string bill = "BillCode='" + f.billCode + "' AND BillNo=" + std::to_string(f.billNo);
+  const std::string apply =
+      "UPDATE o_CbMzBxDj SET CheckerCode1=w.CheckerCode1, CheckerName1=w.CheckerName1, "
+      "CheckOneFee=w.CheckOneFee, "
+      "CheckRemark1=w.CheckRemark1, CheckDate1=strftime('%Y-%m-%d %H:%M:%f','now') FROM w WHERE "
+      "o_CbMzBxDj.OrgCode=w.OrgCode AND "
+      "o_CbMzBxDj.DiagNo=w.DiagNo AND o_CbMzBxDj.CoopMedCode=w.CoopMedCode AND o_CbMzBxDj.IDNo=w.IDNo";
+  for (auto _ : state) {
+    Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, ("UPDATE o_CbMzZdb SET CheckStatus=CheckStatus WHERE " + bill).c_str(), nullptr,
+                       nullptr, nullptr),
+          db);
+    StepAll(
+        db,
+        "SELECT "
+        "a.OrgCode,a.CoopMedCode,a.IDNo,a.DiagNo,a.CheckerCode1,a.CheckerName1,a.CheckDate1,a.CheckerCode,"
+        "b.CheckStatus FROM o_CbMzBxDj a, o_CbMzZdb b WHERE a.BillCode=b.BillCode AND a.BillNo=b.BillNo AND "
+        "b.BillCode='" +
+            f.billCode + "' AND b.BillNo=" + std::to_string(f.billNo));
+    Check(sqlite3_exec(db,
+                       "CREATE TEMP TABLE w (OrgCode text, DiagNo integer, CoopMedCode text, IDNo integer, "
+                       "CheckOneFee numeric, CheckRemark1 text, CheckerCode1 text, CheckerName1 text)",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(db, "INSERT INTO w VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
+    for (const ClaimKey& c : f.claims) {
+      sqlite3_bind_text(insert, 1, c.org.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(insert, 2, c.diagNo);
+      sqlite3_bind_text(insert, 3, c.card.c_str(), -1, SQLITE_STATIC);
+      sqlite3_bind_int64(insert, 4, c.idNo);
+      sqlite3_bind_double(insert, 5, vcl::StrToFloat(c.fee));
+      sqlite3_bind_text(insert, 6, "同意", -1, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 7, "001", -1, SQLITE_STATIC);
+      sqlite3_bind_text(insert, 8, "张三", -1, SQLITE_STATIC);
+      Check(sqlite3_step(insert), db, SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(
+              db,
+              "INSERT INTO l_AuditTrail (LogTime,UserCode,UserName,Action,BillCode,BillNo,OrgCode,"
+              "CoopMedCode,IDNo,DiagNo,FeeNo,OldFee,NewFee,OldRemark,NewRemark) SELECT "
+              "strftime('%Y-%m-%d %H:%M:%f','now'),'001','张三','一级审核',b.BillCode,b.BillNo,b.OrgCode,"
+              "b.CoopMedCode,b.IDNo,b.DiagNo,NULL,b.CheckOneFee,w.CheckOneFee,b.CheckRemark1,"
+              "w.CheckRemark1 FROM w, o_CbMzBxDj b WHERE b.OrgCode=w.OrgCode AND b.CoopMedCode=w.CoopMedCode "
+              "AND b.IDNo=w.IDNo AND b.DiagNo=w.DiagNo",
+              nullptr, nullptr, nullptr),
+          db);
+    StepAll(db,
+            "SELECT count(*) FROM w LEFT JOIN o_CbMzBxDj b ON b.OrgCode=w.OrgCode AND "
+            "b.CoopMedCode=w.CoopMedCode "
+            "AND b.IDNo=w.IDNo AND b.DiagNo=w.DiagNo WHERE b.OrgCode IS NULL OR b.CheckerCode IS NOT NULL");
+    Check(sqlite3_exec(db, apply.c_str(), nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "DROP TABLE w", nullptr, nullptr, nullptr), db);
+    StepAll(db, "SELECT CoopMedCode FROM o_CbMzBxDj WHERE CheckerCode1 IS NULL AND " + bill);
+    Check(sqlite3_exec(
+              db,
+              ("UPDATE o_CbMzZdb SET CheckFee1=(SELECT sum(ifnull(CheckOneFee,0)) FROM o_CbMzBxDj WHERE " +
+               bill + "),CheckStatus='3' WHERE " + bill)
+                  .c_str(),
+              nullptr, nullptr, nullptr),
+          db);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  }
+  state.SetItemsProcessed(state.iterations() * kClaims);
+}
+
 void PgCheck(PGresult* result, PGconn* connection) {
   const ExecStatusType status = PQresultStatus(result);
   PQclear(result);
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(connection));
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    throw std::runtime_error(PQerrorMessage(connection));
 }
 
 /// Floor on PostgreSQL: the same with libpq: a temporary table, one prepared INSERT executed per
@@ -145,11 +236,12 @@ void BM_RawPostgresFirstLevelApply(benchmark::State& state) {
         "o_cbmzbxdj.coopmedcode=w.coopmedcode AND o_cbmzbxdj.idno=w.idno";
     for (auto _ : state) {
       PgCheck(PQexec(pg, "BEGIN"), pg);
-      PgCheck(PQexec(pg,
-                     "CREATE TEMP TABLE w (orgcode varchar(12), diagno integer, coopmedcode varchar(12), idno "
-                     "integer, checkonefee numeric(8,2), checkremark1 varchar(60), checkercode1 varchar(12), "
-                     "checkername1 varchar(20))"),
-              pg);
+      PgCheck(
+          PQexec(pg,
+                 "CREATE TEMP TABLE w (orgcode varchar(12), diagno integer, coopmedcode varchar(12), idno "
+                 "integer, checkonefee numeric(8,2), checkremark1 varchar(60), checkercode1 varchar(12), "
+                 "checkername1 varchar(20))"),
+          pg);
       PgCheck(PQprepare(pg, "w_insert", "INSERT INTO w VALUES ($1,$2,$3,$4,$5,$6,$7,$8)", 8, nullptr), pg);
       for (const ClaimKey& c : f.claims) {
         const std::string diagNo = std::to_string(c.diagNo), idNo = std::to_string(c.idNo);
@@ -275,6 +367,7 @@ void BM_WorkRowsThroughDataCtl(benchmark::State& state) {
 
 // Argument: 0 SQLite, 1 PostgreSQL.
 BENCHMARK(BM_RawSqliteFirstLevelApply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteFirstLevelCommitAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLevelCommit)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkRowsThroughDataCtl)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPostgresFirstLevelApply)->Unit(benchmark::kMillisecond);
