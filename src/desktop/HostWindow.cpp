@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+
+#include "platform/vcl/Forms.h"
+#include "widgetset/qt/WidgetPeer.h"
 
 namespace desktop {
 
@@ -24,6 +28,19 @@ HostWindow::HostWindow(const ModuleInfo& info, const QString& session, std::func
 
 void HostWindow::closeEvent(QCloseEvent* event) {
   // The module's windows are top-level windows of their own: closing the host ends the session.
+  // Each shown window is closed first as its own close box would (the workbench asks before
+  // uncommitted changes are dropped); one that stays open keeps the session. A window closed here
+  // is hidden, so quitting does not ask it a second time.
+  vcl::TApplication* application = vcl::Application();
+  for (int i = 0; i < application->ComponentCount(); ++i) {
+    auto* form = dynamic_cast<vcl::TForm*>(application->Components(i));
+    if (form == nullptr || !form->Visible()) continue;
+    if (!form->Modal()) qtws::UserAction([form] { form->Close(); });
+    if (form->Visible()) {  // a modal dialog is answered first
+      event->ignore();
+      return;
+    }
+  }
   QMainWindow::closeEvent(event);
   QApplication::quit();
 }

@@ -2,19 +2,26 @@
 // closing the window ask first; "no" keeps the list as it was, "yes" lets the step happen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <string>
 
 #include "database/support/DemoDatabase.h"
+#include "desktop/HostWindow.h"
+#include "desktop/ModuleHost.h"
+#include "platform/dx/Bar.h"
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "qt/support/GridOnScreen.h"
 #include "qt/support/ModuleWindow.h"
 #include "qt/support/RecordedMessages.h"
 #include "widgetset/qt/Backend.h"
+#include "widgetset/qt/MenuPeer.h"
 
 namespace desktop {
 namespace {
@@ -131,6 +138,56 @@ TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
   // Nothing reached the database either way.
   EXPECT_EQ(window.Query(audited), auditedBefore);
 }
+
+// Closing the host's main window ends the session: the workbench is asked first, once. "No" keeps
+// the host, the workbench and its ticks; "yes" ends the session's event loop.
+class UnsavedWorkHost : public testing::TestWithParam<bool> {};
+
+TEST_P(UnsavedWorkHost, ClosingTheHostWindowAsksTheWorkbenchFirst) {
+  const bool answer = GetParam();
+  dbtest::TempDir dir;
+  auto messages = std::make_shared<qttest::RecordedMessages>();
+  messages->answer = answer;
+  ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir), messages);
+  ModuleHost probe(ModuleLibraryBeside(qttest::ExeDir()));
+  HostWindow host(probe.Info(), QStringLiteral("用户: 001"), [] {});
+  host.show();
+  QWidget* shown = qtws::Realize(window.Form());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  Click(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
+  ASSERT_GT(claims.Count(), 0);
+  // Select all from the bar popup: every claim not audited yet is changed.
+  const auto [view, rect] = CellOnScreen(claims, claims.Items(0), "DTLCheckOne_PatientName");
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rect.center());
+  QMenu* menu = qtws::OpenMenuOf(&window.Find<dx::TdxBarPopupMenu>("PMnu1"));
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+  ASSERT_GT(ChangedRows(claims), 0);
+
+  // The close box of the host, inside the running session's event loop.
+  constexpr int kStillRunning = 99;
+  QTimer::singleShot(0, &host, [&host] {
+    if (!host.close()) QApplication::exit(kStillRunning);
+  });
+  QTimer::singleShot(5000, &host, [] { QApplication::exit(kStillRunning); });  // never hang
+  const int ended = QApplication::exec();
+  EXPECT_EQ(messages->lines, std::vector<std::string>{kQuestion});
+  if (answer) {
+    EXPECT_EQ(ended, 0) << "the session went on after the answer yes";
+    EXPECT_FALSE(window.Form().Visible());
+  } else {
+    EXPECT_EQ(ended, kStillRunning);
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(window.Form().Visible());
+    EXPECT_GT(ChangedRows(claims), 0);
+  }
+  host.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UnsavedWorkHost, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) { return param.param ? "Yes" : "No"; });
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, UnsavedWorkTest,
                          testing::Values(UnsavedCase{"OtherBillYes", WayOut::kOtherBill, true},
