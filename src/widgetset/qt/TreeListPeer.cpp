@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "widgetset/qt/InputRouter.h"
@@ -54,9 +55,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   // The list's CellStyle paints selection and focus itself (its handlers decide the colours).
   cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
   cell.textElideMode = list_.Options().showEllipsis ? Qt::ElideRight : Qt::ElideNone;
-  const QVariant background = index.data(Qt::BackgroundRole);
-  if (background.isValid()) painter->fillRect(option.rect, background.value<QColor>());
-  QStyledItemDelegate::paint(painter, cell, index);
+  // What QStyledItemDelegate::paint does, with the cell's roles read once: the background comes
+  // from the same style option the text does, and the list's drawing handlers run once a cell.
+  initStyleOption(&cell, index);
+  if (cell.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(option.rect, cell.backgroundBrush);
+  const QWidget* widget = option.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
   if (IsFocusedCell(index)) {
     // The platform's dotted frame round the focused cell while the list has the keyboard focus.
     painter->save();
