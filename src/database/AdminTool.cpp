@@ -6,6 +6,7 @@
 
 #include "database/Session.h"
 #include "database/ToolArguments.h"
+#include "database/admin/ApplicationRole.h"
 #include "database/admin/DatabaseBackup.h"
 #include "database/admin/DatabaseCheck.h"
 #include "database/admin/EmptyDatabase.h"
@@ -107,6 +108,10 @@ int RunAdminTool(const std::vector<std::string>& args, std::istream& in, std::os
       withDb(app.add_subcommand("backup", "copy the database into a new file while it is in use"));
   backup->add_option("file", backupFile, "the new file")->required();
   CLI::App* check = withDb(app.add_subcommand("check", "integrity and foreign-key check"));
+  std::string loginRole;
+  CLI::App* grant = withDb(app.add_subcommand(
+      "grant", "PostgreSQL: give the desktops' login role the tables, the audit trail only to read and append"));
+  grant->add_option("role", loginRole, "the existing login role of the desktops")->required();
 
   if (const auto stop = ParseArguments(app, args, out, err)) return *stop;
 
@@ -155,6 +160,12 @@ int RunAdminTool(const std::vector<std::string>& args, std::istream& in, std::os
        [&](Session& s) {
          BackupDatabase(s.GetConnection(), url, backupFile);
          out << "backup written: " << backupFile << "\n";
+         return 0;
+       }},
+      {grant,
+       [&](Session& s) {
+         GrantApplicationRole(s, loginRole);
+         out << "role " << loginRole << " may use the database; l_AuditTrail only SELECT and INSERT\n";
          return 0;
        }},
       {check,

@@ -13,12 +13,14 @@ std::string_view SchemaText();
 /// The audit trail's table and index (part of SchemaText).
 std::string_view AuditTrailSchemaText();
 
-/// Creates every table in one transaction. Raises when a table exists already.
+/// Creates every table in one transaction, on PostgreSQL with the audit trail's append-only
+/// trigger (postgres/AuditTrailGuard.h). Raises when a table exists already.
 void CreateSchema(Connection& connection);
 void CreateSchema(Session& session);
-/// A scheme database made before the audit trail existed gets its table; an empty database (no
-/// scheme tables yet) and one that has it are left alone. Another program adding it at the same
-/// time is no failure.
+/// A scheme database made before the audit trail existed gets its table, on PostgreSQL one made
+/// before its trigger the trigger; an empty database (no scheme tables yet) and one that has both
+/// are left alone. Another program adding them at the same time is no failure; a user who may not
+/// add the trigger is told in the activity log.
 void AddAuditTrail(Connection& connection, Session& session);
 
 /// Bill states (o_CbMzZdb/s_cbmzzdb CheckStatus).
