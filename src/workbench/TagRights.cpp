@@ -1,5 +1,6 @@
 #include "workbench/TagRights.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,16 +53,28 @@ void ApplyTagRights(host::FuncStorage& funcStorage, vcl::TComponent* container) 
       dynamic_cast<vcl::TPopupMenu*>(container) == nullptr)
     return;
   const std::vector<Command> commands = TaggedCommands(container);
-  for (const Command& command : commands) command.setEnabled(false);
-  ForEachRight(funcStorage, [&commands](std::int64_t right) {
-    for (const Command& command : commands) {
-      if (command.tag == right) {
-        command.setEnabled(true);
-        break;
+  // Each command is switched once, to where the rights leave it (also when a malformed item stops
+  // the list): switching every command off and the granted ones on again repainted every button
+  // and rebuilt the menu on each claim the focus moved to.
+  std::vector<bool> granted(commands.size(), false);
+  auto apply = [&] {
+    for (std::size_t i = 0; i < commands.size(); ++i) commands[i].setEnabled(granted[i]);
+  };
+  try {
+    ForEachRight(funcStorage, [&](std::int64_t right) {
+      for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].tag == right) {
+          granted[i] = true;
+          break;
+        }
       }
-    }
-    return false;
-  });
+      return false;
+    });
+  } catch (...) {
+    apply();
+    throw;
+  }
+  apply();
 }
 
 bool HoldsRight(host::FuncStorage& funcStorage, int tag) {

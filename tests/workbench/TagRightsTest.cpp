@@ -103,6 +103,54 @@ TEST(ApplyTagRights, GatesOnlyBitmapButtonsOnThePanelAndTopLevelMenuItems) {
   EXPECT_EQ(host.log.Count("rightparam"), 2u);
 }
 
+/// A bitmap button that counts the switches of its enabled state.
+class CountingButton : public vcl::TBitBtn {
+ public:
+  using vcl::TBitBtn::TBitBtn;
+  int switches = 0;
+
+ protected:
+  void EnabledChanged() override { ++switches; }
+};
+
+TEST(ApplyTagRights, SwitchesACommandOnlyWhenItsStateChanges) {
+  // A claim focus gates again: a command the rights leave as it is must not go off and on again
+  // (each switch repaints the button and rebuilds the menu), also when a malformed item stops the list.
+  hosttest::RecordingHost host;
+  vcl::TForm form(nullptr);
+  auto* panel = new vcl::TPanel(&form);
+  auto* granted = new CountingButton(&form);
+  auto* refused = new CountingButton(&form);
+  for (auto [button, tag] : {std::pair{granted, 1}, std::pair{refused, 2}}) {
+    button->SetParent(panel);
+    button->SetTag(tag);
+  }
+  host.funcs->rights = "1";
+  ApplyTagRights(*host.funcs, panel);
+  const int grantedBefore = granted->switches, refusedBefore = refused->switches;
+
+  for (const char* rights : {"1", "1&&x"}) {
+    SCOPED_TRACE(rights);
+    host.funcs->rights = rights;
+    if (std::string(rights) == "1") {
+      ApplyTagRights(*host.funcs, panel);
+    } else {
+      EXPECT_THROW(ApplyTagRights(*host.funcs, panel), vcl::EConvertError);
+    }
+    EXPECT_TRUE(granted->Enabled());
+    EXPECT_FALSE(refused->Enabled());
+    EXPECT_EQ(granted->switches, grantedBefore);
+    EXPECT_EQ(refused->switches, refusedBefore);
+  }
+
+  host.funcs->rights = "2";
+  ApplyTagRights(*host.funcs, panel);
+  EXPECT_FALSE(granted->Enabled());
+  EXPECT_TRUE(refused->Enabled());
+  EXPECT_EQ(granted->switches, grantedBefore + 1);
+  EXPECT_EQ(refused->switches, refusedBefore + 1);
+}
+
 TEST(RightsGating, LoadsAndClaimFocusGateAgainWithTheRightsTheHostHasNow) {
   hosttest::RecordingHost host;
   wbtest::StandardContext(host, "1", "1&&4");
