@@ -134,5 +134,31 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeRefillsTheAuditItemsAsOftenAsAFilterChoice
   EXPECT_EQ(byTypeClick, byChoice);
 }
 
+TEST(FeeWindowClicks, TheWorkbenchTakesTheMouseAgainOnceTheFeeWindowIsClosed) {
+  dbtest::TempDir dir;
+  qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
+  QWidget* shown = qtws::Realize(window.Form());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
+  ASSERT_GT(bills.Count(), 0);
+  const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
+  QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  ASSERT_GT(claims.Count(), 1);
+
+  ModalSteps steps;
+  steps.Then([&](QWidget* modal) {
+    QTest::mouseClick(modal->findChild<QPushButton*>("btnExit"), Qt::LeftButton);
+  });
+  const auto [claimView, claimRect] = CellOnScreen(claims, claims.Items(0), "DTLCheckOne_PatientName");
+  QTest::mouseDClick(claimView->viewport(), Qt::LeftButton, {}, claimRect.center());
+  ASSERT_EQ(steps.Seen().size(), 1u);
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  // A click on another claim moves the focus there, as before the window opened.
+  const auto [nextView, nextRect] = CellOnScreen(claims, claims.Items(1), "DTLCheckOne_PatientName");
+  QTest::mouseClick(nextView->viewport(), Qt::LeftButton, {}, nextRect.center());
+  EXPECT_EQ(claims.FocusedNode(), claims.Items(1));
+}
+
 }  // namespace
 }  // namespace desktop
