@@ -18,6 +18,12 @@ const std::string& FocusedCell(const dx::TdxTreeList& bills, const std::string& 
   return bill->Values(found->Index());
 }
 
+bool HoldsBill(const dx::TdxTreeListNode* node, const dx::TdxTreeList& bills, const std::string& noColumn) {
+  const dx::TdxTreeListColumn* column = bills.ColumnByName(noColumn);
+  if (node == nullptr) return false;
+  return column == nullptr || !node->Values(column->Index()).empty();  // no such column: the send reports it
+}
+
 /// The trail rows of a whole-bill command, written before the command changes the bill.
 std::string BillTrail(const BillCommand& command, const std::string& billCode, const std::string& billNo) {
   if (&command == &kFirstLevelReturn)
@@ -81,6 +87,9 @@ std::string BillCommandSql(const BillCommand& command, const std::string& billCo
 
 void RunBillCommand(const BillCommand& command, BillCommandWindow& w) {
   if (w.guard.Count() == 0) return;
+  // No bill focused (none, or an institution row): there is nothing to ask about; the question
+  // would only lead to a failed call.
+  if (!HoldsBill(w.bills.FocusedNode(), w.bills, w.noColumn)) return;
   if (w.funcs.Confirm(command.question) == 0) return;
 
   try {

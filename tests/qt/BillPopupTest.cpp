@@ -1,9 +1,11 @@
 // The bill lists' popup menu (整批退单 / 整批删除 / 整批数据上传) opens from a right click, Shift+F10
-// and the menu key, as a person opens it, and its commands run through their confirmation.
+// and the menu key, as a person opens it, and its commands run through their confirmation, on the
+// bill the list has focused and on no other row.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 
 #include "database/support/DemoDatabase.h"
@@ -97,6 +99,53 @@ TEST_F(BillPopupTest, ReturnChosenFromTheMenuAndConfirmedReturnsTheBill) {
             (std::vector<std::string>{"确认: 您确认要对这批记录进行退单操作吗？", "提示: 退单成功！"}));
   EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
   EXPECT_EQ(BillState(), "1");
+}
+
+TEST_F(BillPopupTest, TheHistoryReturnChosenByKeysAsksOnlyForTheBillTheListHasFocused) {
+  // A right click keeps the focused row; the menu closing must not pick one (Qt makes the first row,
+  // an institution, current when a list without one gets the focus back), and an institution row
+  // or none is no bill to return.
+  auto* tabs = shown->findChild<QTabBar*>("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+  auto& history = window->Find<dx::TdxTreeList>("DTLYlfwdw");
+  ASSERT_GT(history.Count(), 0);
+  ASSERT_EQ(history.FocusedNode(), nullptr);
+  dx::TdxTreeListNode* institution = history.Items(0);
+  ASSERT_GT(institution->Count(), 1);
+  const std::string column = history.Columns(0)->Name();
+  struct Case {
+    const char* name;
+    dx::TdxTreeListNode* chosen;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"no row chosen", nullptr, false},
+      {"an institution chosen", institution, false},
+      {"a bill chosen", institution->Items(0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.chosen != nullptr) {
+      const auto [chosenView, chosenRect] = CellOnScreen(history, c.chosen, column);
+      QTest::mouseClick(chosenView->viewport(), Qt::LeftButton, {}, chosenRect.center());
+      ASSERT_EQ(history.FocusedNode(), c.chosen);
+    }
+    // The right click lands on another bill than the chosen one.
+    const auto [clickedView, clickedRect] = CellOnScreen(history, institution->Items(1), column);
+    RightClick(*clickedView->viewport(), clickedRect.center());
+    QMenu* menu = qtws::OpenMenuOf(&window->Find<vcl::TPopupMenu>("PMHos"));
+    ASSERT_NE(menu, nullptr);
+    ModalSteps steps;
+    if (c.asks) steps.Key(Qt::Key_Escape);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(qtws::OpenMenuOf(&window->Find<vcl::TPopupMenu>("PMHos")), nullptr);
+    EXPECT_EQ(steps.Seen(), c.asks ? std::vector<std::string>{"确认: 您确认要对这批记录进行退单操作吗？"}
+                                   : std::vector<std::string>{});
+    EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
+    EXPECT_EQ(history.FocusedNode(), c.chosen);
+  }
 }
 
 }  // namespace

@@ -150,11 +150,20 @@ TEST(BillCommandStatements, BillKeyEntersAsAQuotedCodeAndABareWholeNumber) {
   EXPECT_THAT(g.host.log.ArgsOf("Alert"), ElementsAre("删除失败！"));
 }
 
-TEST(BillCommandStatements, EmptyGuardListOrDeclinedQuestionSendsNothing) {
+TEST(BillCommandStatements, EmptyGuardListNoFocusedBillOrDeclinedQuestionSendsNothing) {
   CommandFixture empty;
   empty.guard_->Clear();
   empty.Run(kFirstLevelReturn);
   EXPECT_THAT(empty.host.log.Trace(), IsEmpty());
+
+  // An institution row holds no bill key, and no row none: nothing is asked (the call could only fail).
+  for (const bool institution : {true, false}) {
+    SCOPED_TRACE(institution ? "institution focused" : "nothing focused");
+    CommandFixture group;
+    group.bills_->SetFocusedNode(institution ? group.institution_ : nullptr);
+    group.Run(kHistoryReturn);
+    EXPECT_THAT(group.host.log.Trace(), IsEmpty());
+  }
 
   CommandFixture declined;
   declined.host.funcs->confirmAnswers = {0};
@@ -175,13 +184,6 @@ TEST(BillCommandStatements, FailureBeforeTheCommitRollsBackAndAlertsWithoutReloa
     EXPECT_THAT(ops, Not(testing::Contains("FuncStorage.ShowHint")));
     EXPECT_THAT(f.host.log.ArgsOf("Alert"), ElementsAre("退单失败！"));
   }
-
-  // The institution node holds no bill key: nothing is sent.
-  CommandFixture group;
-  group.bills_->SetFocusedNode(group.institution_);
-  group.Run(kFirstLevelReturn);
-  EXPECT_THAT(group.host.log.ArgsOf("ExecProc"), IsEmpty());
-  EXPECT_THAT(group.host.log.ArgsOf("Alert"), ElementsAre("退单失败！"));
 }
 
 TEST(BillCommandStatements, FailingReloadAfterTheCommitReportsTheStoredChangeAndAsksToChooseAgain) {

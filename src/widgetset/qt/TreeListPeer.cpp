@@ -191,6 +191,19 @@ class ListView : public QTreeView {
       return;
     }
   }
+
+  // The focus alone picks no row: a list without a current row gets its first one from Qt when the
+  // focus comes by a key, back from a popup menu or with the window, and the model would take that
+  // row (an institution) for the user's choice, which the bill commands act on. A key that moves
+  // still starts at the first row.
+  void focusInEvent(QFocusEvent* event) override {
+    if (currentIndex().isValid() || event->reason() == Qt::MouseFocusReason) {
+      QTreeView::focusInEvent(event);
+      return;
+    }
+    QFocusEvent withoutRow(QEvent::FocusIn, Qt::MouseFocusReason);  // the one reason Qt picks none for
+    QTreeView::focusInEvent(&withoutRow);
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
