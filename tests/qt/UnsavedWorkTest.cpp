@@ -1,5 +1,6 @@
-// Uncommitted ticks on the real workbench window: choosing another bill, leaving the page and
-// closing the window ask first; "no" keeps the list as it was, "yes" lets the step happen.
+// Uncommitted ticks on the real workbench window, on the first and the second level's page:
+// choosing another bill, leaving the page and closing the window ask first; "no" keeps the list as
+// it was, "yes" lets the step happen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,8 +35,20 @@ const std::string kQuestion = "Confirm 当前单据有未提交的审核，确�
 
 enum class WayOut { kOtherBill, kOtherPage, kClose };
 
+/// One level's page: its bill list, its claim list, the amount it audits and the auditor it stores.
+struct Level {
+  int page;
+  const char* bills;
+  const char* claims;
+  const char* amount;
+  const char* storedAuditor;
+};
+const Level kFirstLevel{0, "TLstXzqh", "DTLCheckOne", "CheckOneFee", "CheckerCode1"};
+const Level kSecondLevel{1, "DTLYljg", "DTLCheckTwo", "CheckFee", "CheckerCode"};
+
 struct UnsavedCase {
   const char* name;
+  const Level* level;
   WayOut way;
   bool answer;
 };
@@ -64,27 +77,33 @@ class UnsavedWorkTest : public testing::TestWithParam<UnsavedCase> {
 
 TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
   const UnsavedCase& c = GetParam();
+  const Level& level = *c.level;
   auto messages = std::make_shared<qttest::RecordedMessages>();
   messages->answer = c.answer;
   ModuleWindow window(url, messages);
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
-  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   auto& pages = window.Find<vcl::TPageControl>("PageControl1");
+  QTabBar* tabs = shown->findChild<QTabBar*>("Tabs");
+  ASSERT_NE(tabs, nullptr);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(level.page).center());
+  ASSERT_EQ(pages.ActivePageIndex(), level.page);
+  auto& bills = window.Find<dx::TdxTreeList>(level.bills);
+  auto& claims = window.Find<dx::TdxTreeList>(level.claims);
+  const std::string billColumn = std::string(level.bills) + "_WriteDate";
   ASSERT_GT(bills.Count(), 1);
   dx::TdxTreeListNode* first = bills.Items(0)->Items(0);
   dx::TdxTreeListNode* other = bills.Items(1)->Items(0);
 
   // Moving between bills with nothing changed asks nothing.
-  Click(bills, other, "TLstXzqh_WriteDate");
-  Click(bills, first, "TLstXzqh_WriteDate");
+  Click(bills, other, billColumn);
+  Click(bills, first, billColumn);
   ASSERT_EQ(bills.FocusedNode(), first);
   EXPECT_TRUE(messages->lines.empty()) << messages->lines.front();
 
   const std::string audited =
-      "select count(*) from o_cbmzbxdj where CheckerCode1 is not null and BillCode='" + first->Values(2) +
-      "' and BillNo=" + first->Values(1);
+      "select count(*) from o_cbmzbxdj where " + std::string(level.storedAuditor) +
+      " is not null and BillCode='" + first->Values(2) + "' and BillNo=" + first->Values(1);
   const std::string auditedBefore = window.Query(audited);
 
   // Tick the first claim not audited yet.
@@ -93,27 +112,27 @@ TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
          (Cell(claims, row, "ChoiceOld") == "Y" || !Cell(claims, row, "CheckerCode").empty()))
     ++row;
   ASSERT_LT(row, claims.Count());
-  const auto [tickView, tickCell] = CellOnScreen(claims, claims.Items(row), "DTLCheckOne_Choice");
+  const auto [tickView, tickCell] = CellOnScreen(claims, claims.Items(row), claims.Name() + "_Choice");
   QTest::mouseClick(tickView->viewport(), Qt::LeftButton, {}, CheckBoxOf(tickView, tickCell).center());
   ASSERT_EQ(Cell(claims, row, "Bj"), "1");
-  const std::string amount = Cell(claims, row, "CheckOneFee");
+  ASSERT_TRUE(messages->lines.empty()) << messages->lines.front();
+  const std::string amount = Cell(claims, row, level.amount);
 
   switch (c.way) {
     case WayOut::kOtherBill:
-      Click(bills, other, "TLstXzqh_WriteDate");
+      Click(bills, other, billColumn);
       EXPECT_EQ(bills.FocusedNode(), c.answer ? other : first);
       {
         // The view marks the bill the model kept, not the one clicked.
-        const auto [view, focusedRect] = CellOnScreen(bills, bills.FocusedNode(), "TLstXzqh_WriteDate");
+        const auto [view, focusedRect] = CellOnScreen(bills, bills.FocusedNode(), billColumn);
         EXPECT_EQ(view->visualRect(view->currentIndex()).top(), focusedRect.top());
       }
       break;
     case WayOut::kOtherPage: {
-      QTabBar* tabs = shown->findChild<QTabBar*>("Tabs");
-      ASSERT_NE(tabs, nullptr);
-      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-      EXPECT_EQ(pages.ActivePageIndex(), c.answer ? 1 : 0);
-      EXPECT_EQ(tabs->currentIndex(), c.answer ? 1 : 0);
+      const int next = level.page + 1;
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(next).center());
+      EXPECT_EQ(pages.ActivePageIndex(), c.answer ? next : level.page);
+      EXPECT_EQ(tabs->currentIndex(), c.answer ? next : level.page);
       break;
     }
     case WayOut::kClose:
@@ -132,7 +151,7 @@ TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
     ASSERT_GT(claims.Count(), row);
     EXPECT_EQ(Cell(claims, row, "Choice"), "Y");
     EXPECT_EQ(Cell(claims, row, "Bj"), "1");
-    EXPECT_EQ(Cell(claims, row, "CheckOneFee"), amount);
+    EXPECT_EQ(Cell(claims, row, level.amount), amount);
     EXPECT_EQ(ChangedRows(claims), 1);
   }
   // Nothing reached the database either way.
@@ -189,14 +208,21 @@ TEST_P(UnsavedWorkHost, ClosingTheHostWindowAsksTheWorkbenchFirst) {
 INSTANTIATE_TEST_SUITE_P(Answers, UnsavedWorkHost, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& param) { return param.param ? "Yes" : "No"; });
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, UnsavedWorkTest,
-                         testing::Values(UnsavedCase{"OtherBillYes", WayOut::kOtherBill, true},
-                                         UnsavedCase{"OtherBillNo", WayOut::kOtherBill, false},
-                                         UnsavedCase{"OtherPageYes", WayOut::kOtherPage, true},
-                                         UnsavedCase{"OtherPageNo", WayOut::kOtherPage, false},
-                                         UnsavedCase{"CloseYes", WayOut::kClose, true},
-                                         UnsavedCase{"CloseNo", WayOut::kClose, false}),
-                         [](const testing::TestParamInfo<UnsavedCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, UnsavedWorkTest,
+    testing::Values(UnsavedCase{"OtherBillYes", &kFirstLevel, WayOut::kOtherBill, true},
+                    UnsavedCase{"OtherBillNo", &kFirstLevel, WayOut::kOtherBill, false},
+                    UnsavedCase{"OtherPageYes", &kFirstLevel, WayOut::kOtherPage, true},
+                    UnsavedCase{"OtherPageNo", &kFirstLevel, WayOut::kOtherPage, false},
+                    UnsavedCase{"CloseYes", &kFirstLevel, WayOut::kClose, true},
+                    UnsavedCase{"CloseNo", &kFirstLevel, WayOut::kClose, false},
+                    UnsavedCase{"SecondLevelOtherBillYes", &kSecondLevel, WayOut::kOtherBill, true},
+                    UnsavedCase{"SecondLevelOtherBillNo", &kSecondLevel, WayOut::kOtherBill, false},
+                    UnsavedCase{"SecondLevelOtherPageYes", &kSecondLevel, WayOut::kOtherPage, true},
+                    UnsavedCase{"SecondLevelOtherPageNo", &kSecondLevel, WayOut::kOtherPage, false},
+                    UnsavedCase{"SecondLevelCloseYes", &kSecondLevel, WayOut::kClose, true},
+                    UnsavedCase{"SecondLevelCloseNo", &kSecondLevel, WayOut::kClose, false}),
+    [](const testing::TestParamInfo<UnsavedCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace desktop
