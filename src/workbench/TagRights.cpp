@@ -1,6 +1,8 @@
 #include "workbench/TagRights.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,15 +37,39 @@ std::vector<Command> TaggedCommands(vcl::TComponent* container) {
   return commands;
 }
 
-/// Calls `each` with the rights of the host's list in order until it returns true; an item that is
-/// not a whole number raises when it is reached.
-void ForEachRight(host::FuncStorage& funcStorage, const std::function<bool(std::int64_t)>& each) {
-  const std::string rights = funcStorage.rightparam();
-  if (rights.empty()) return;
-  const int count = TCtrlFunc::SplitItemCount(rights, "&&");
-  for (int i = 0; i < count; ++i) {
-    if (each(vcl::StrToInt(TCtrlFunc::GetAllSplitStr(rights, "&&", i)))) return;
+/// A rights list read item by item: the numbers up to the first item that does not read, and what
+/// that item raised.
+struct ReadRights {
+  std::string text;
+  std::vector<std::int64_t> numbers;
+  std::exception_ptr failure;
+};
+
+ReadRights Read(const std::string& rights) {
+  ReadRights read{rights, {}, nullptr};
+  if (rights.empty()) return read;
+  try {
+    const int count = TCtrlFunc::SplitItemCount(rights, "&&");
+    for (int i = 0; i < count; ++i)
+      read.numbers.push_back(vcl::StrToInt(TCtrlFunc::GetAllSplitStr(rights, "&&", i)));
+  } catch (...) {
+    read.failure = std::current_exception();
   }
+  return read;
+}
+
+/// Calls `each` with the rights of the host's list in order until it returns true; an item that is
+/// not a whole number raises when it is reached. The host is asked every time (rights change while
+/// the window is open); the list is read again only when its text changed, since splitting it
+/// item by item costs as much as repainting a row, and every claim focus gates twice.
+void ForEachRight(host::FuncStorage& funcStorage, const std::function<bool(std::int64_t)>& each) {
+  static ReadRights last;
+  const std::string rights = funcStorage.rightparam();
+  if (rights != last.text) last = Read(rights);
+  for (const std::int64_t right : last.numbers) {
+    if (each(right)) return;
+  }
+  if (last.failure) std::rethrow_exception(last.failure);
 }
 
 }  // namespace
