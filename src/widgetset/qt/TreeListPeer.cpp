@@ -70,12 +70,13 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
   }
   if (list_.Options().showGrid) {
+    // The right and bottom edges, filled as one-pixel strips: the same pixels as lines drawn with
+    // a one-pixel pen, without the pen's stroking and a painter state saved for every cell.
     const QColor line = ToQColor(list_.Options().gridLineColor, option.palette);
-    painter->save();
-    painter->setPen(line.isValid() ? line : option.palette.color(QPalette::Mid));
-    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    painter->restore();
+    const QColor colour = line.isValid() ? line : option.palette.color(QPalette::Mid);
+    const QRect& r = option.rect;
+    painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
   }
 }
 
