@@ -348,7 +348,8 @@ std::optional<tsql::TableDef> PostgresConnection::DescribeTable(std::string_view
   const std::string quoted = tsql::PostgresName(name);
   // PostgresName quotes only where needed; to_regclass wants the name as SQL writes it.
   const char* sql =
-      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull FROM pg_attribute a "
+      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+      "a.attcollation = to_regcollation('tsql.national') FROM pg_attribute a "
       "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum";
   const char* values[] = {quoted.c_str()};
   Result r(PQexecParams(conn_, sql, 1, nullptr, values, nullptr, nullptr, 0));
@@ -358,7 +359,10 @@ std::optional<tsql::TableDef> PostgresConnection::DescribeTable(std::string_view
   for (int i = 0; i < PQntuples(r.result); ++i) {
     tsql::ColumnDef column;
     column.name = PQgetvalue(r.result, i, 0);
-    column.type = tsql::ParseDeclaredType(TsqlTypeOfPostgresType(PQgetvalue(r.result, i, 1)));
+    // nvarchar/nchar columns carry the national collation (see PostgresPrinter).
+    const bool national = std::strcmp(PQgetvalue(r.result, i, 3), "t") == 0;
+    column.type =
+        tsql::ParseDeclaredType((national ? "n" : "") + TsqlTypeOfPostgresType(PQgetvalue(r.result, i, 1)));
     column.notNull = std::strcmp(PQgetvalue(r.result, i, 2), "t") == 0;
     table.columns.push_back(std::move(column));
   }

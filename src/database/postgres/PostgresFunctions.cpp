@@ -8,6 +8,10 @@ std::string_view TsqlFunctionsText() {
   return R"SQL(
 CREATE SCHEMA IF NOT EXISTS tsql;
 
+-- Marks nvarchar/nchar columns, which PostgreSQL otherwise declares as varchar/char: the catalog
+-- then tells them apart (their lengths count characters, not GBK bytes). Code-point order.
+CREATE COLLATION IF NOT EXISTS tsql.national FROM "C";
+
 -- A decimal number text as T-SQL reads one in arithmetic and conversions.
 CREATE OR REPLACE FUNCTION tsql.is_decimal(v text) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT v ~ '^[ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)[ \t]*$' $$;
@@ -242,6 +246,23 @@ BEGIN
   END IF;
   RETURN tsql.padded(t, len, fixed, false);
 END $$;
+-- A float as T-SQL writes it by default: 6 significant digits (C's %g), an exponent of 3 digits.
+CREATE OR REPLACE FUNCTION tsql.float_text(v float8) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  m text;
+  x int;
+BEGIN
+  IF v IS NULL THEN RETURN NULL; END IF;
+  IF v = 0 THEN RETURN '0'; END IF;
+  m := btrim(to_char(v, '9.99999EEEE'));  -- rounded to 6 digits; FM does not go with EEEE
+  x := substr(m, strpos(m, 'e') + 1)::int;
+  IF x < -4 OR x >= 6 THEN
+    RETURN regexp_replace(split_part(m, 'e', 1), '\.?0+$', '') || 'e' || CASE WHEN x < 0 THEN '-' ELSE '+' END
+           || lpad(abs(x)::text, 3, '0');
+  END IF;
+  m := round(v::numeric, 5 - x)::text;
+  RETURN CASE WHEN strpos(m, '.') > 0 THEN rtrim(rtrim(m, '0'), '.') ELSE m END;
+END $$;
 -- A numeric is written with its scale, exactly (PostgreSQL's numeric rounds half away from zero).
 CREATE OR REPLACE FUNCTION tsql.to_text(v numeric, len int, fixed boolean, style int, kind int, scale int, by_chars boolean)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
@@ -249,7 +270,7 @@ RETURNS text LANGUAGE sql IMMUTABLE AS $$
 CREATE OR REPLACE FUNCTION tsql.to_text(v float8, len int, fixed boolean, style int, kind int, scale int, by_chars boolean)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT tsql.fitted_number(CASE WHEN kind = 2 THEN tsql.format_scaled(v, scale)
-                                 WHEN kind = 3 THEN regexp_replace(to_char(v, 'FM9.99999EEEE'), 'e([+-])([0-9])$', 'e\10\2')
+                                 WHEN kind = 3 THEN tsql.float_text(v)
                                  ELSE tsql.number_text(v::numeric) END, len, fixed) $$;
 
 -- Storage into a varchar(n)/char(n) column: refused when longer than n (blanks beyond n are dropped).

@@ -171,7 +171,6 @@ bool IsPlainLowerName(std::string_view name) {
 
 std::string Flag(bool value) { return value ? "true" : "false"; }
 
-
 /// The PostgreSQL type a tsql function overload takes for a value of this T-SQL type; empty when the
 /// type is not known.
 std::string_view OverloadType(const SqlType& type) {
@@ -486,6 +485,10 @@ void PostgresPrinter::PrintCreateTable(const CreateTableStmt& s) {
     PrintName(c.name);
     Emit(" ");
     Emit(PostgresColumnType(c.type));
+    if (c.type.cls == TypeClass::kText && c.type.national) {
+      Emit(" COLLATE ");
+      Emit(kPostgresNationalCollation);
+    }
     if (c.notNull) Emit(" NOT NULL");
     if (c.primaryKey) Emit(" PRIMARY KEY");
     if (c.defaultValue) {

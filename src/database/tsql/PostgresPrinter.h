@@ -39,6 +39,10 @@ class PostgresPrinter final : public Printer {
   void PlainAdd(const Binary& b);
 };
 
+/// The collation that marks nvarchar/nchar columns in PostgreSQL's catalog (created with the tsql
+/// functions).
+inline constexpr const char* kPostgresNationalCollation = "tsql.national";
+
 /// A T-SQL name in PostgreSQL: lower case ("#O_CheckOne_Mz" is "#o_checkone_mz"), quoted when it is
 /// not a plain name or is one of PostgreSQL's keywords.
 std::string PostgresName(std::string_view name);
