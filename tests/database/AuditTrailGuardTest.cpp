@@ -4,15 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <sstream>
 #include <thread>
 
 #include "database/AdminTool.h"
 #include "database/DatabaseError.h"
-#include "database/postgres/PostgresConnection.h"
 #include "database/support/DemoDatabase.h"
+#include "database/support/ServerRoles.h"
 
 namespace {
 
@@ -110,34 +108,6 @@ TEST_F(AuditTrailGuard, AnOlderDatabaseGetsItWhenProgramsOpenItTogether) {
   }
 }
 
-/// Roles of this test on the test server, dropped at the end (after the databases that name them).
-class ServerRoles {
- public:
-  ServerRoles() : server_(db::PostgresConninfo(dbtest::PostgresServerUrl()), false) {}
-  ~ServerRoles() {
-    for (auto it = names_.rbegin(); it != names_.rend(); ++it) {
-      try {
-        server_.Execute("DROP ROLE IF EXISTS " + *it);
-      } catch (const std::exception&) {
-      }
-    }
-  }
-  ServerRoles(const ServerRoles&) = delete;
-  ServerRoles& operator=(const ServerRoles&) = delete;
-
-  std::string Add(const std::string& name) {
-    const std::string role = "quelvar_" + name + "_" + std::to_string(getpid());
-    server_.Execute("DROP ROLE IF EXISTS " + role);
-    server_.Execute("CREATE ROLE " + role + " LOGIN");
-    names_.push_back(role);
-    return role;
-  }
-
- private:
-  db::PostgresConnection server_;
-  std::vector<std::string> names_;
-};
-
 struct AdminRun {
   int status;
   std::string out, err;
@@ -151,10 +121,10 @@ AdminRun Admin(const std::vector<std::string>& args) {
 }
 
 TEST_F(AuditTrailGuard, TheDesktopsRoleWorksOnTheBillsAndMayOnlyReadAndAppendTheTrail) {
-  ServerRoles roles;
+  dbtest::ServerRoles roles;
   const std::string desk = roles.Add("desk");
   dbtest::DemoDatabase demo(dbtest::Engine::kPostgres);
-  const std::string deskUrl = demo.Url() + " user=" + desk;
+  const std::string deskUrl = dbtest::ServerRoles::As(demo.Url(), desk);
 
   // Before the grant the role cannot even read the bills.
   EXPECT_THROW(Count(*db::OpenDataCtl(deskUrl)), db::DatabaseError);
@@ -172,7 +142,11 @@ TEST_F(AuditTrailGuard, TheDesktopsRoleWorksOnTheBillsAndMayOnlyReadAndAppendThe
   data->CommitTran();
   EXPECT_EQ(Count(*data), 1);
 
-  for (const char* change : {"update l_AuditTrail set NewFee=1", "delete from l_AuditTrail"}) {
+  // Users, rights and households it only reads: a desktop's login gives nobody rights or passwords.
+  for (const char* change : {"update l_AuditTrail set NewFee=1", "delete from l_AuditTrail",
+                             "update P_user set isCheckAll='1' where UserCode='002'",
+                             "insert into r_userrights (UserCode,RoleCode) values ('002','01')",
+                             "update p_CbNhZhXx set HomeAccount=0"}) {
     EXPECT_THAT(Refusal(*data, change), HasSubstr("permission denied")) << change;
   }
   auto native = db::OpenDatabase(deskUrl);
@@ -196,7 +170,7 @@ TEST_F(AuditTrailGuard, TheDesktopsRoleWorksOnTheBillsAndMayOnlyReadAndAppendThe
 }
 
 TEST_F(AuditTrailGuard, TheGrantRefusesRolesTheRightsWouldNotBind) {
-  ServerRoles roles;
+  dbtest::ServerRoles roles;
   const std::string member = roles.Add("owner_member");
   const std::string grouped = roles.Add("grouped");
   const std::string group = roles.Add("changers");

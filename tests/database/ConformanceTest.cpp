@@ -14,9 +14,11 @@
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Session.h"
+#include "database/admin/ApplicationRole.h"
 #include "database/postgres/PostgresAdmin.h"
 #include "database/schema/Schema.h"
 #include "database/support/DemoDatabase.h"
+#include "database/support/ServerRoles.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -171,6 +173,28 @@ TEST_P(ModuleStatements, RunOnAFreshDemoDatabase) {
     dbtest::DemoDataCtl demo(GetParam());
     for (const auto& step : cases.front().steps) RunStep(*demo.data, step, "fixture");
     for (const auto& step : cases[c].steps) RunStep(*demo.data, step, cases[c].name);
+  }
+}
+
+// The same statements from the desktops' own login role (quelvar-admin grant), the fixture written
+// by the owner: the role holds every right the module's statements need.
+TEST(ModuleStatementsAsTheDesktopsRole, RunOnAFreshDemoDatabase) {
+  QUELVAR_REQUIRE_ENGINE(dbtest::Engine::kPostgres);
+  const auto cases = ReadCases(DataFile());
+  ASSERT_FALSE(cases.empty());
+  dbtest::ServerRoles roles;
+  const std::string desk = roles.Add("statements_desk");
+  for (std::size_t c = 1; c < cases.size(); ++c) {
+    dbtest::DemoDatabase demo(dbtest::Engine::kPostgres);
+    {
+      auto owner = db::OpenDataCtl(demo.Url());
+      for (const auto& step : cases.front().steps) RunStep(*owner, step, "fixture");
+      auto connection = db::OpenDatabase(demo.Url());
+      db::Session session(*connection);
+      db::GrantApplicationRole(session, desk);
+    }
+    auto data = db::OpenDataCtl(dbtest::ServerRoles::As(demo.Url(), desk));
+    for (const auto& step : cases[c].steps) RunStep(*data, step, cases[c].name);
   }
 }
 

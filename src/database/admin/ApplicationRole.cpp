@@ -19,6 +19,17 @@ std::string ServerText(Connection& connection, const std::string& sql, const std
   return statement->Query(values, [sql] { return sql; }).rows.at(0).at(0).Text();
 }
 
+/// What the desktops' commands do to a table: they audit, move, return and delete bills (the o_ and
+/// s_ tables), take a deleted claim's money off its area's fund (p_XzQh) and append to the trail.
+/// Users, roles, rights, institutions and households they only read, so that a desktop's login
+/// cannot give itself rights or another user's password.
+const char* DesktopRights(const std::string& table) {
+  if (table == "l_audittrail") return "SELECT, INSERT";
+  if (table == "p_xzqh") return "SELECT, UPDATE";
+  if (table.rfind("o_", 0) == 0 || table.rfind("s_", 0) == 0) return "SELECT, INSERT, UPDATE, DELETE";
+  return "SELECT";
+}
+
 /// Why the role could still change the trail after the grants, or empty.
 std::string StillMayChangeTheTrail(Connection& connection, const std::string& role) {
   const auto holds = [&](const std::string& condition) {
@@ -56,13 +67,11 @@ void GrantApplicationRole(Session& session, const std::string& role) {
     for (const auto& statement : tsql::ParseBatch(SchemaText())) {
       if (statement->kind != tsql::StmtKind::kCreateTable) continue;
       const std::string table = tsql::PostgresName(statement->As<tsql::CreateTableStmt>().table.name);
-      if (table == "l_audittrail") continue;
-      grant("GRANT SELECT, INSERT, UPDATE, DELETE ON TABLE " + table);
+      // Whatever the role held before goes; then what its commands write, and reading elsewhere.
+      connection.Execute("REVOKE ALL ON TABLE " + table + " FROM " + who);
+      grant("GRANT " + std::string(DesktopRights(table)) + " ON TABLE " + table);
     }
-    // Whatever the role or everyone held on the trail before goes; reading and appending stay.
-    connection.Execute("REVOKE ALL ON TABLE l_audittrail FROM PUBLIC");
-    connection.Execute("REVOKE ALL ON TABLE l_audittrail FROM " + who);
-    grant("GRANT SELECT, INSERT ON TABLE l_audittrail");
+    connection.Execute("REVOKE ALL ON TABLE l_audittrail FROM PUBLIC");  // the role is one of everyone
     const std::string refusal = StillMayChangeTheTrail(connection, role);
     if (!refusal.empty()) throw vcl::Exception("role " + role + " " + refusal);
     session.Commit();
