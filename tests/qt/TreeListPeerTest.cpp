@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -203,6 +204,30 @@ TEST_F(TreeListPeerTest, ModelChangesReachTheViews) {
   form->list->SetFocusedNode(form->list->Items(3));
   EXPECT_EQ(peer->MainView()->currentIndex().row(), 3);
   EXPECT_EQ(form->log, (std::vector<std::string>{"focus 4"}));  // one event, no echo from the view
+}
+
+TEST_F(TreeListPeerTest, AChangedRowIsRepaintedOnScreenTheFirstRowToo) {
+  // What the window shows, not a fresh rendering: a row the view was not told to repaint keeps its
+  // old pixels there. A tick colours the row (the list's drawing handler).
+  QTreeView* frozen = peer->FrozenView();
+  auto shown = [&](int row) {
+    QApplication::processEvents();
+    const QRect cell = Cell(frozen, row, 0);
+    const QPoint at = frozen->viewport()->mapTo(frozen->window(), cell.topLeft());
+    const QImage image =
+        frozen->screen()->grabWindow(frozen->window()->winId(), at.x(), at.y(), cell.width(), cell.height()).toImage();
+    return image.pixelColor(cell.width() / 2, 2);  // above the text, inside the focus frame
+  };
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    dx::TdxTreeListNode* node = form->list->Items(row);
+    const QColor plain = shown(row);
+    node->SetValues(1, "Y");
+    EXPECT_EQ(shown(row), QColor(Qt::yellow));
+    node->SetValues(1, "N");
+    EXPECT_EQ(shown(row), plain);
+    EXPECT_EQ(Cell(frozen, row, 0).height(), Cell(peer->MainView(), 2, 2).height());
+  }
 }
 
 /// The rows that the model told its views to repaint while `act` ran.

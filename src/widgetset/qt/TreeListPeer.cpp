@@ -175,12 +175,13 @@ class ListView : public QTreeView {
 
   // A change within one row of a flat list repaints that row only: the base repaints the whole
   // viewport for any range wider than one cell, and a focus move changes two rows of dozens shown.
-  // Row 0 (the base measures the default row height from it), rows with children, and changes
-  // while an editor is open take the base's way.
+  // Rows with children and changes while an editor is open take the base's way, and so does row 0
+  // when its height is no longer the delegate's row height (the base measures the default row
+  // height from row 0, asking every column's size; a cell's data never changes that height).
   void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                    const QList<int>& roles) override {
     if (topLeft.row() != bottomRight.row() || topLeft.parent() != bottomRight.parent() ||
-        topLeft.row() == 0 || state() == EditingState || model()->hasChildren(topLeft.siblingAtColumn(0))) {
+        state() == EditingState || model()->hasChildren(topLeft.siblingAtColumn(0))) {
       QTreeView::dataChanged(topLeft, bottomRight, roles);
       return;
     }
@@ -188,9 +189,16 @@ class ListView : public QTreeView {
       const int logical = header()->logicalIndex(visual);
       if (header()->isSectionHidden(logical)) continue;
       const QRect cell = visualRect(topLeft.siblingAtColumn(logical));
+      if (topLeft.row() == 0 && !HasTheRowHeight(cell)) break;
       if (cell.isValid()) viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
       return;
     }
+    if (topLeft.row() == 0) QTreeView::dataChanged(topLeft, bottomRight, roles);
+  }
+
+  bool HasTheRowHeight(const QRect& cell) const {
+    const auto* delegate = qobject_cast<const CellDelegate*>(itemDelegate());
+    return delegate != nullptr && cell.isValid() && cell.height() == delegate->RowHeight();
   }
 
   // The focus alone picks no row: a list without a current row gets its first one from Qt when the
