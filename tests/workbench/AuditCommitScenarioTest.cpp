@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/LoginContext.h"
@@ -106,36 +107,15 @@ class Workbench {
     command->Click();
   }
 
-  /// Rows of a query on the database (a connection of its own, the engine's SQL), each value as text
-  /// (NULL as "<null>").
-  Rows Query(const std::string& sql) {
-    const auto connection = db::OpenDatabase(demo.database.Url());
-    Rows out;
-    for (const auto& row : connection->Query(sql).rows) {
-      std::vector<std::string> texts;
-      for (const auto& value : row) texts.push_back(value.IsNull() ? "<null>" : value.Text());
-      out.push_back(texts);
-    }
-    return out;
-  }
+  /// Rows of a query on the database (a connection of its own, the engine's SQL).
+  Rows Query(const std::string& sql) { return dbtest::QueryTexts(demo.database, sql); }
   std::string One(const std::string& sql) {
     const Rows rows = Query(sql);
     return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0];
   }
 
   /// Every user table of the database with its rows, in a stable order.
-  std::map<std::string, Rows> Snapshot() {
-    std::map<std::string, Rows> tables;
-    const char* tablesSql = demo.database.GetEngine() == dbtest::Engine::kSqlite
-                                 ? "select name from sqlite_master where type='table' and name not like 'sqlite_%'"
-                                 : "select tablename from pg_tables where schemaname='public'";
-    for (const auto& t : Query(tablesSql)) {
-      Rows rows = Query("select * from \"" + t[0] + "\"");
-      std::sort(rows.begin(), rows.end());
-      tables[t[0]] = rows;
-    }
-    return tables;
-  }
+  std::map<std::string, Rows> Snapshot() { return dbtest::Snapshot(demo.database); }
   /// Whether the DataCtl's connection still has the work table.
   bool HasWorkTable(const char* table) {
     try {
@@ -523,19 +503,25 @@ const CommitCase kCases[] = {
 };
 
 /// The commit's DataCtl calls (from BeginTran on) on an undisturbed run.
-std::vector<std::string> CommitCalls(const CommitCase& c) {
-  Workbench wb;
+std::vector<std::string> CommitCalls(dbtest::Engine engine, const CommitCase& c) {
+  Workbench wb(engine);
   c.prepare(wb);
   const std::size_t start = wb.data->Log().size();
   c.button(wb.W())->Click();
   return {wb.data->Log().begin() + static_cast<std::ptrdiff_t>(start), wb.data->Log().end()};
 }
 
-class CommitFaults : public ::testing::TestWithParam<CommitCase> {};
+/// Each commit on each engine.
+class CommitFaults : public ::testing::TestWithParam<std::tuple<dbtest::Engine, CommitCase>> {
+ protected:
+  void SetUp() override { QUELVAR_REQUIRE_ENGINE(Engine()); }
+  dbtest::Engine Engine() const { return std::get<0>(GetParam()); }
+  const CommitCase& Case() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(CommitFaults, AnyFailureBeforeTheCommitLeavesDatabaseListsAndBoxesAsTheyWere) {
-  const CommitCase& c = GetParam();
-  const auto calls = CommitCalls(c);
+  const CommitCase& c = Case();
+  const auto calls = CommitCalls(Engine(), c);
   const auto commit = std::find(calls.begin(), calls.end(), "CommitTran");
   ASSERT_NE(commit, calls.end());
   ASSERT_EQ(calls.front(), "BeginTran");
@@ -545,7 +531,7 @@ TEST_P(CommitFaults, AnyFailureBeforeTheCommitLeavesDatabaseListsAndBoxesAsTheyW
     for (auto when : {db::FaultingDataCtl::When::kBefore, db::FaultingDataCtl::When::kAfter}) {
       if (k == commitAt && when == db::FaultingDataCtl::When::kAfter) continue;  // stored: see below
       SCOPED_TRACE(calls[k - 1] + (when == db::FaultingDataCtl::When::kAfter ? " (after it ran)" : ""));
-      Workbench wb;
+      Workbench wb(Engine());
       c.prepare(wb);
       TFrmMzCheck& w = wb.W();
       const auto tables = wb.Snapshot();
@@ -578,13 +564,13 @@ TEST_P(CommitFaults, AnyFailureBeforeTheCommitLeavesDatabaseListsAndBoxesAsTheyW
 }
 
 TEST_P(CommitFaults, AFailingReloadAfterTheCommitKeepsTheDataAndSaysSo) {
-  const CommitCase& c = GetParam();
-  const auto calls = CommitCalls(c);
+  const CommitCase& c = Case();
+  const auto calls = CommitCalls(Engine(), c);
   const int commitAt =
       static_cast<int>(std::find(calls.begin(), calls.end(), "CommitTran") - calls.begin()) + 1;
   ASSERT_LT(commitAt, static_cast<int>(calls.size())) << "the commit reloads nothing";
 
-  Workbench wb;
+  Workbench wb(Engine());
   c.prepare(wb);
   const auto tables = wb.Snapshot();
   wb.host.log.Clear();
@@ -600,9 +586,12 @@ TEST_P(CommitFaults, AFailingReloadAfterTheCommitKeepsTheDataAndSaysSo) {
   EXPECT_FALSE(wb.HasWorkTable(c.workTable));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commits, CommitFaults, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CommitCase>& param) {
-                           return std::string(param.param.name);
+INSTANTIATE_TEST_SUITE_P(Commits, CommitFaults,
+                         ::testing::Combine(::testing::ValuesIn(dbtest::AllEngines()), ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<CommitFaults::ParamType>& param) {
+                           const auto engine = std::get<0>(param.param);
+                           return std::string(std::get<1>(param.param).name) +
+                                  (engine == dbtest::Engine::kSqlite ? "Sqlite" : "Postgres");
                          });
 
 }  // namespace

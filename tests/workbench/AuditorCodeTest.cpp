@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,11 +223,15 @@ TEST_F(AuditorCode, TypingAfterALookupClearsTheConfirmationAndLeavesTheName) {
 }
 
 // On the demo database: 1001/1 is in first-level audit with open claims; the logged-in user is 001.
-class AuditorCodeCommit : public ::testing::Test {
+class AuditorCodeCommit : public wbtest::OnEachEngine {
  protected:
-  AuditorCodeCommit() : w(bench.Open()) {
-    bench.demo.host.search->chosen = {{"代码", "002"}, {"姓名", "李四"}};
-    for (const auto& row : bench.demo.Query(
+  void SetUp() override {
+    wbtest::OnEachEngine::SetUp();
+    if (IsSkipped()) return;
+    bench = std::make_unique<wbtest::DemoWorkbench>(GetParam());
+    TFrmMzCheck& w = bench->Open();
+    bench->demo.host.search->chosen = {{"代码", "002"}, {"姓名", "李四"}};
+    for (const auto& row : bench->demo.Query(
              "select DiagNo from o_CbMzBxDj where BillCode='1001' and BillNo=1 and CheckerCode1 is null"))
       open.push_back(row[0]);
     w.PageControl1->UserSelect(0);
@@ -239,35 +244,38 @@ class AuditorCodeCommit : public ::testing::Test {
     w.EdtViserCode->UserType("002");
     w.EdtViserCode->UserKey(vcl::VK_RETURN);
   }
+  TFrmMzCheck& W() { return *bench->window; }
+  hosttest::HostLog& Log() { return bench->demo.host.log; }
   std::string Signer(const std::string& diagNo) {
-    const auto rows = bench.demo.Query(
+    const auto rows = bench->demo.Query(
         "select isnull(CheckerCode1,'-'),isnull(CheckerName1,'-') from o_CbMzBxDj where BillCode='1001' "
         "and BillNo=1 and DiagNo=" +
         diagNo);
     return rows.empty() ? "<none>" : rows[0][0] + "|" + rows[0][1];
   }
 
-  wbtest::DemoWorkbench bench;
-  TFrmMzCheck& w;
+  std::unique_ptr<wbtest::DemoWorkbench> bench;
   std::vector<std::string> open;
 };
 
-TEST_F(AuditorCodeCommit, TheLookedUpUserSignsTheFirstLevelAudit) {
-  ASSERT_EQ(w.EdtViserName->Text(), "李四");
-  w.BtnSave->Click();
+QUELVAR_ON_EVERY_ENGINE(AuditorCodeCommit);
 
-  EXPECT_THAT(bench.demo.host.log.ArgsOf("ShowHint"), ElementsAre("一级审核成功"));
-  EXPECT_THAT(bench.demo.host.log.ArgsOf("Alert"), IsEmpty());
+TEST_P(AuditorCodeCommit, TheLookedUpUserSignsTheFirstLevelAudit) {
+  ASSERT_EQ(W().EdtViserName->Text(), "李四");
+  W().BtnSave->Click();
+
+  EXPECT_THAT(Log().ArgsOf("ShowHint"), ElementsAre("一级审核成功"));
+  EXPECT_THAT(Log().ArgsOf("Alert"), IsEmpty());
   EXPECT_EQ(Signer(open.at(0)), "002|李四");
   EXPECT_EQ(Signer(open.at(1)), "-|-");
 }
 
-TEST_F(AuditorCodeCommit, ACodeChangedAfterTheLookupSignsNothing) {
-  w.EdtViserCode->UserKey(vcl::VK_BACK);  // "00": the name still says 李四
-  w.EdtViserCode->UserType("1");
-  w.BtnSave->Click();
+TEST_P(AuditorCodeCommit, ACodeChangedAfterTheLookupSignsNothing) {
+  W().EdtViserCode->UserKey(vcl::VK_BACK);  // "00": the name still says 李四
+  W().EdtViserCode->UserType("1");
+  W().BtnSave->Click();
 
-  EXPECT_THAT(bench.demo.host.log.ArgsOf("Alert"), ElementsAre("请输入正确的一级审核人代码"));
+  EXPECT_THAT(Log().ArgsOf("Alert"), ElementsAre("请输入正确的一级审核人代码"));
   EXPECT_EQ(Signer(open.at(0)), "-|-");
 }
 

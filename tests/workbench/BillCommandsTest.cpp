@@ -231,8 +231,11 @@ void Choose(TFrmMzCheck& w, dx::TdxTreeList* list, int page, const std::string& 
   list->UserFocus(node);
 }
 
-TEST(BillCommandScenarios, FirstLevelReturnTakesTheBillOffBothAuditPagesAndClearsItsAudit) {
-  wbtest::DemoWorkbench bench;
+class BillCommandScenarios : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(BillCommandScenarios);
+
+TEST_P(BillCommandScenarios, FirstLevelReturnTakesTheBillOffBothAuditPagesAndClearsItsAudit) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   Choose(w, w.DTLYljg, 2, kSecondBill, kSecondNo);  // page two's claims are dropped as well
   ASSERT_GT(w.DTLCheckTwo->Count(), 0);
@@ -260,8 +263,8 @@ TEST(BillCommandScenarios, FirstLevelReturnTakesTheBillOffBothAuditPagesAndClear
                           "FuncStorage.ShowHint 退单成功！"));
 }
 
-TEST(BillCommandScenarios, RefusedReturnShowsTheFailureAndLeavesDatabaseAndListsAsTheyWere) {
-  wbtest::DemoWorkbench bench;
+TEST_P(BillCommandScenarios, RefusedReturnShowsTheFailureAndLeavesDatabaseAndListsAsTheyWere) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   // Claims of 1002/1 passed the second level: the first level may not return it.
   Choose(w, w.TLstXzqh, 1, kSecondBill, kSecondNo);
@@ -286,8 +289,8 @@ TEST(BillCommandScenarios, RefusedReturnShowsTheFailureAndLeavesDatabaseAndLists
   EXPECT_EQ(wbtest::BillNode(*w.DTLYljg, kSecondBill, kSecondNo), nullptr);
 }
 
-TEST(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndLowersTheAreaFunds) {
-  wbtest::DemoWorkbench bench;
+TEST_P(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndLowersTheAreaFunds) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   ASSERT_EQ(bench.demo.context.mzTcFlag, "1");  // the administrator's fund is the county's
   const std::string funds = "select sum(MzTcCheckFee) from p_XzQh where AreaLevel=1";
@@ -309,8 +312,8 @@ TEST(BillCommandScenarios, SecondLevelDeleteRemovesTheBillWithItsClaimsAndLowers
   EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
 }
 
-TEST(BillCommandScenarios, UploadMarksTheHeaderOnlyAndKeepsListsAndFocus) {
-  wbtest::DemoWorkbench bench;
+TEST_P(BillCommandScenarios, UploadMarksTheHeaderOnlyAndKeepsListsAndFocus) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   bench.demo.Sql("update o_CbMzBxDj set If_Modified='0' where BillCode='1001' and BillNo=1");
   Choose(w, w.TLstXzqh, 1, kFirstBill, kFirstNo);
@@ -331,8 +334,8 @@ TEST(BillCommandScenarios, UploadMarksTheHeaderOnlyAndKeepsListsAndFocus) {
   EXPECT_EQ(w.DTLCheckOne->Count(), claims);
 }
 
-TEST(BillCommandScenarios, HistoryReturnMovesTheBillBackToThePendingTablesOffEveryList) {
-  wbtest::DemoWorkbench bench;
+TEST_P(BillCommandScenarios, HistoryReturnMovesTheBillBackToThePendingTablesOffEveryList) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   const Rows history = bench.demo.Query("select BillCode,BillNo from s_cbmzzdb order by BillCode,BillNo");
   ASSERT_FALSE(history.empty());
@@ -352,8 +355,8 @@ TEST(BillCommandScenarios, HistoryReturnMovesTheBillBackToThePendingTablesOffEve
   EXPECT_FALSE(w.CdsQuery->Active());
 }
 
-TEST(BillCommandScenarios, EmptyClaimListOrHistoryListAsksNothing) {
-  wbtest::DemoWorkbench bench;
+TEST_P(BillCommandScenarios, EmptyClaimListOrHistoryListAsksNothing) {
+  wbtest::DemoWorkbench bench(GetParam());
   for (const char* table : {"s_CbMzTcGrDjZb", "s_CbMzbxdj", "s_cbmzzdb"})
     bench.demo.Sql(std::string("delete from ") + table);
   TFrmMzCheck& w = bench.Open();

@@ -30,8 +30,11 @@ std::vector<std::string> ExpectedTree(wbtest::DemoHost& demo, const std::string&
   return lines;
 }
 
-TEST(BillLists, EveryInstitutionsBillsGroupedUnderItInWriteDateOrder) {
-  wbtest::DemoWorkbench bench;
+class BillLists : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(BillLists);
+
+TEST_P(BillLists, EveryInstitutionsBillsGroupedUnderItInWriteDateOrder) {
+  wbtest::DemoWorkbench bench(GetParam());
   auto& demo = bench.demo;
   // An early bill added last, a returned bill, and a bill whose only claim is not an outpatient one.
   demo.Sql(
@@ -71,8 +74,8 @@ TEST(BillLists, EveryInstitutionsBillsGroupedUnderItInWriteDateOrder) {
   EXPECT_EQ(w.ActiveControl(), w.TLstXzqh);
 }
 
-TEST(BillLists, RestrictedUserSeesTheInstitutionsOfTheRole) {
-  wbtest::DemoWorkbench bench(db::kDemoFirstLevel);  // rights 1-3; institutions 1001 and 1002
+TEST_P(BillLists, RestrictedUserSeesTheInstitutionsOfTheRole) {
+  wbtest::DemoWorkbench bench(GetParam(), db::kDemoFirstLevel);  // rights 1-3; institutions 1001 and 1002
   TFrmMzCheck& w = bench.Open();
 
   EXPECT_EQ(wbtest::BillTree(*w.TLstXzqh),
@@ -86,8 +89,8 @@ TEST(BillLists, RestrictedUserSeesTheInstitutionsOfTheRole) {
   EXPECT_TRUE(w.BtnSave->Enabled());
 }
 
-TEST(BillLists, TheOtherCountysAuditorSeesTheInstitutionsOfItsOwnCountyOnly) {
-  wbtest::DemoWorkbench bench(db::kDemoOtherOrg);  // right 7 only
+TEST_P(BillLists, TheOtherCountysAuditorSeesTheInstitutionsOfItsOwnCountyOnly) {
+  wbtest::DemoWorkbench bench(GetParam(), db::kDemoOtherOrg);  // right 7 only
   TFrmMzCheck& w = bench.Open();
 
   auto groups = [](const dx::TdxTreeList& list) {
@@ -105,8 +108,8 @@ TEST(BillLists, TheOtherCountysAuditorSeesTheInstitutionsOfItsOwnCountyOnly) {
   EXPECT_FALSE(w.BtnCheck->Enabled());
 }
 
-TEST(BillLists, RestrictedUserWithoutInstitutionsSeesNothingAndNothingIsGated) {
-  wbtest::DemoWorkbench bench(db::kDemoUnassigned);
+TEST_P(BillLists, RestrictedUserWithoutInstitutionsSeesNothingAndNothingIsGated) {
+  wbtest::DemoWorkbench bench(GetParam(), db::kDemoUnassigned);
   TFrmMzCheck& w = bench.Open();
 
   EXPECT_EQ(w.TLstXzqh->Count(), 0);
@@ -117,8 +120,11 @@ TEST(BillLists, RestrictedUserWithoutInstitutionsSeesNothingAndNothingIsGated) {
   EXPECT_TRUE(w.MenuItem1->Enabled());
 }
 
-TEST(ClaimLists, ABillsClaimsWithTheirFlagsOnBothPages) {
-  wbtest::DemoWorkbench bench;
+class ClaimLists : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(ClaimLists);
+
+TEST_P(ClaimLists, ABillsClaimsWithTheirFlagsOnBothPages) {
+  wbtest::DemoWorkbench bench(GetParam());
   auto& demo = bench.demo;
   const auto diag = bench.DiagNos("1001", "1");
   ASSERT_GE(diag.size(), 3u);
@@ -165,8 +171,8 @@ TEST(ClaimLists, ABillsClaimsWithTheirFlagsOnBothPages) {
   EXPECT_EQ(w.EdtCount2->Text(), "1");
 }
 
-TEST(ClaimLists, InstitutionNodeEmptiesTheListAndKeepsTheTotals) {
-  wbtest::DemoWorkbench bench;
+TEST_P(ClaimLists, InstitutionNodeEmptiesTheListAndKeepsTheTotals) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1002", "1"));
   ASSERT_GT(w.DTLCheckOne->Count(), 0);
@@ -182,8 +188,8 @@ TEST(ClaimLists, InstitutionNodeEmptiesTheListAndKeepsTheTotals) {
             totals);
 }
 
-TEST(ClaimLists, HistoryBillFillsTheGridWithItsKeysAndFooter) {
-  wbtest::DemoWorkbench bench;
+TEST_P(ClaimLists, HistoryBillFillsTheGridWithItsKeysAndFooter) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   w.PageControl1->UserSelect(2);
   w.DTLYlfwdw->UserFocus(wbtest::BillNode(*w.DTLYlfwdw, "1003", "1"));
@@ -201,8 +207,8 @@ TEST(ClaimLists, HistoryBillFillsTheGridWithItsKeysAndFooter) {
   EXPECT_NEAR(w.DBG_Query->FooterValue(w.DBG_Query->ColumnByName("FreeFee")), freeFee, 0.005);
 }
 
-TEST(ClaimLists, ShowingAgainReloadsTheBillListsAndEmptiesTheClaimLists) {
-  wbtest::DemoWorkbench bench;
+TEST_P(ClaimLists, ShowingAgainReloadsTheBillListsAndEmptiesTheClaimLists) {
+  wbtest::DemoWorkbench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "1"));
   w.PageControl1->UserSelect(1);
@@ -225,8 +231,8 @@ TEST(ClaimLists, ShowingAgainReloadsTheBillListsAndEmptiesTheClaimLists) {
   EXPECT_EQ(w.PageControl1->ActivePage(), w.TabOne);
 }
 
-TEST(ClaimLists, AReShowAfterTheUsersInstitutionsWereTakenAwayEmptiesEveryList) {
-  wbtest::DemoWorkbench bench(db::kDemoFirstLevel);
+TEST_P(ClaimLists, AReShowAfterTheUsersInstitutionsWereTakenAwayEmptiesEveryList) {
+  wbtest::DemoWorkbench bench(GetParam(), db::kDemoFirstLevel);
   TFrmMzCheck& w = bench.Open();
   w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "1"));
   ASSERT_GT(w.DTLCheckOne->Count(), 0);
@@ -244,8 +250,8 @@ TEST(ClaimLists, AReShowAfterTheUsersInstitutionsWereTakenAwayEmptiesEveryList) 
   EXPECT_EQ(w.DTLCheckTwo->Count(), 0);
 }
 
-TEST(ClaimLists, QuoteInABillCodeSelectsThatBillOnly) {
-  wbtest::DemoWorkbench bench;
+TEST_P(ClaimLists, QuoteInABillCodeSelectsThatBillOnly) {
+  wbtest::DemoWorkbench bench(GetParam());
   bench.demo.Sql(
       "insert into o_CbMzZdb (BillCode,BillNo,BillName,WriteDate,CheckStatus) values "
       "('10''01',1,'试点''诊所','2024-02-01 08:00:00','2')");

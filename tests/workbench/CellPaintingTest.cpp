@@ -177,8 +177,11 @@ TEST_F(Painting, BillListsShowOnlyTheFocusedRowInDarkBlue) {
   EXPECT_EQ(second.CellStyle(secondBill, second.Columns(0)).color, vcl::clHighlight);
 }
 
-TEST(HistoryPainting, StripesAndFocusButNoAuditColours) {
-  wbtest::DemoWorkbench bench;
+class HistoryPainting : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(HistoryPainting);
+
+TEST_P(HistoryPainting, StripesAndFocusButNoAuditColours) {
+  wbtest::DemoWorkbench bench(GetParam());
   bench.demo.host.Param("Color-3", std::to_string(kAudited));
   bench.demo.host.Param("Color-4", std::to_string(kFirstLevel));
   TFrmMzCheck& w = bench.Open();

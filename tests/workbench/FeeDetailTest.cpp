@@ -35,7 +35,7 @@ const std::string& Cell(const dx::TdxTreeListNode* row, const dx::TdxTreeListCol
 /// The first claim of the first pending bill on page one, with its fee items replaced by three
 /// known ones: two included in compensation (100 and 50 reimbursable) and one not.
 struct DrillDownScenario {
-  DrillDownScenario() {
+  explicit DrillDownScenario(dbtest::Engine engine) : wb(engine) {
     TFrmMzCheck& w = wb.Open();
     for (int i = 0; i < w.TLstXzqh->AbsoluteCount(); ++i) {
       if (w.TLstXzqh->AbsoluteItems(i)->Level() == 1) {
@@ -71,8 +71,11 @@ struct DrillDownScenario {
   double freeFee = 0;
 };
 
-TEST(FeeDetailScenario, DeductionSavedInTheWindowGivesTheClaimItsRecalculatedAmount) {
-  DrillDownScenario s;
+class FeeDetailScenario : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(FeeDetailScenario);
+
+TEST_P(FeeDetailScenario, DeductionSavedInTheWindowGivesTheClaimItsRecalculatedAmount) {
+  DrillDownScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   s.wb.demo.host.funcs->params["Color-5"] = "15793151";
   w.DTLCheckOne->UserEdit(s.claim, w.DTLCheckOne_CheckOneFee, "1.00");  // typed before: replaced
@@ -114,8 +117,8 @@ TEST(FeeDetailScenario, DeductionSavedInTheWindowGivesTheClaimItsRecalculatedAmo
   EXPECT_EQ(s.app.PendingModalScripts(), 0);
 }
 
-TEST(FeeDetailScenario, ClosingWithoutSavingStillRecalculatesAndNoRowOpensNothing) {
-  DrillDownScenario s;
+TEST_P(FeeDetailScenario, ClosingWithoutSavingStillRecalculatesAndNoRowOpensNothing) {
+  DrillDownScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   s.wb.demo.host.funcs->params["Color-5"] = "15793151";
   w.DTLCheckOne->UserDblClick(s.claim);  // unscripted: closed at once
@@ -131,8 +134,8 @@ TEST(FeeDetailScenario, ClosingWithoutSavingStillRecalculatesAndNoRowOpensNothin
   EXPECT_EQ(s.app.ModalForms().size(), 1u);
 }
 
-TEST(FeeDetailScenario, TheDrillDownsTickAndAmountAreStoredByTheNextCommit) {
-  DrillDownScenario s;
+TEST_P(FeeDetailScenario, TheDrillDownsTickAndAmountAreStoredByTheNextCommit) {
+  DrillDownScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   const std::string diagNo = wbtest::Cell(*w.DTLCheckOne, s.claim, "DiagNo");
   w.DTLCheckOne->UserDblClick(s.claim);  // closed at once: the amount is recalculated all the same
@@ -146,8 +149,8 @@ TEST(FeeDetailScenario, TheDrillDownsTickAndAmountAreStoredByTheNextCommit) {
   EXPECT_EQ(wbtest::Cell(*w.DTLCheckOne, wbtest::ClaimRow(*w.DTLCheckOne, diagNo), "ChoiceOld"), "Y");
 }
 
-TEST(FeeDetailScenario, AClaimPastTheSecondLevelIsShownReadOnlyAndItsRowStaysAsStored) {
-  DrillDownScenario s;
+TEST_P(FeeDetailScenario, AClaimPastTheSecondLevelIsShownReadOnlyAndItsRowStaysAsStored) {
+  DrillDownScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   const std::string diagNo = wbtest::Cell(*w.DTLCheckOne, s.claim, "DiagNo");
   s.wb.demo.Sql("update o_CbMzBxDj set CheckerCode1='002',CheckOneFee=12.5,CheckerCode='003'" + s.key);
@@ -179,8 +182,8 @@ TEST(FeeDetailScenario, AClaimPastTheSecondLevelIsShownReadOnlyAndItsRowStaysAsS
   EXPECT_THAT(s.Deductions(), ElementsAre(ElementsAre("1", ""), ElementsAre("2", "4"), ElementsAre("3", "")));
 }
 
-TEST(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmountStaysInsideTheClaim) {
-  DrillDownScenario s;
+TEST_P(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmountStaysInsideTheClaim) {
+  DrillDownScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   s.app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
     dx::TdxTreeListNode* first = d.dxTLFeeInfo->Items(0);  // 100 reimbursable
@@ -205,7 +208,7 @@ TEST(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmoun
   EXPECT_DOUBLE_EQ(vcl::StrToFloat(wbtest::Cell(*w.DTLCheckOne, s.claim, "CheckOneFee")), expected);
 }
 
-TEST(FeeDetailScenario, TheWindowIsReadOnlyForALevelWhoseAuditCommandTheRightsDisable) {
+TEST_P(FeeDetailScenario, TheWindowIsReadOnlyForALevelWhoseAuditCommandTheRightsDisable) {
   struct Case {
     const char* user;
     int page;
@@ -214,7 +217,7 @@ TEST(FeeDetailScenario, TheWindowIsReadOnlyForALevelWhoseAuditCommandTheRightsDi
   for (const Case& c : {Case{db::kDemoFirstLevel, 2}, Case{db::kDemoSecondLevel, 1}}) {
     SCOPED_TRACE(c.user);
     vcltest::ScriptedApplication app;
-    wbtest::DemoWorkbench wb(c.user);
+    wbtest::DemoWorkbench wb(GetParam(), c.user);
     TFrmMzCheck& w = wb.Open();
     w.PageControl1->UserSelect(c.page - 1);
     dx::TdxTreeList& bills = c.page == 1 ? *w.TLstXzqh : *w.DTLYljg;

@@ -41,7 +41,7 @@ Rows AllCells(const dx::TdxTreeListControl& list) {
 /// with a county deduction of 5, item 2 with only a first-level deduction of 5, item 3 of another
 /// fee type and not included in compensation.
 struct HistoryScenario {
-  HistoryScenario() {
+  explicit HistoryScenario(dbtest::Engine engine) : wb(engine) {
     TFrmMzCheck& w = wb.Open();
     w.PageControl1->UserSelect(2);
     w.DTLYlfwdw->UserFocus(wbtest::BillNode(*w.DTLYlfwdw, "1003", "1"));
@@ -72,8 +72,11 @@ struct HistoryScenario {
   std::string key;
 };
 
-TEST(HistoryFeeViewerScenario, DoubleClickShowsTheClaimsItemsByFeeTypeReadOnlyAndChangesNothing) {
-  HistoryScenario s;
+class HistoryFeeViewerScenario : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(HistoryFeeViewerScenario);
+
+TEST_P(HistoryFeeViewerScenario, DoubleClickShowsTheClaimsItemsByFeeTypeReadOnlyAndChangesNothing) {
+  HistoryScenario s(GetParam());
   TFrmMzCheck& w = *s.wb.window;
   const Rows itemsBefore = s.Items();
   const Rows claimsBefore =
@@ -143,8 +146,8 @@ TEST(HistoryFeeViewerScenario, DoubleClickShowsTheClaimsItemsByFeeTypeReadOnlyAn
   EXPECT_EQ(AllCells(*w.DBG_Query), gridBefore);
 }
 
-TEST(HistoryFeeViewerScenario, ClaimWithoutHistoryItemsShowsEmptyListsUnderEveryFilter) {
-  HistoryScenario s;
+TEST_P(HistoryFeeViewerScenario, ClaimWithoutHistoryItemsShowsEmptyListsUnderEveryFilter) {
+  HistoryScenario s(GetParam());
   s.wb.demo.Sql("delete from s_CbMzTcGrDjZb" + s.key);
   s.app.OnModal<TFrmDjOld>([&](TFrmDjOld& d) {
     EXPECT_EQ(d.dxTLFeeType->Count(), 0);
@@ -157,9 +160,9 @@ TEST(HistoryFeeViewerScenario, ClaimWithoutHistoryItemsShowsEmptyListsUnderEvery
   EXPECT_EQ(s.app.ModalForms().size(), 1u);
 }
 
-TEST(HistoryFeeViewerScenario, GridWithoutFocusedClaimOpensNothing) {
+TEST_P(HistoryFeeViewerScenario, GridWithoutFocusedClaimOpensNothing) {
   vcltest::ScriptedApplication app;
-  wbtest::DemoWorkbench wb;
+  wbtest::DemoWorkbench wb(GetParam());
   TFrmMzCheck& w = wb.Open();
   w.PageControl1->UserSelect(2);
   ASSERT_EQ(w.DBG_Query->FocusedNode(), nullptr);

@@ -29,10 +29,13 @@ const Page kPages[] = {
      &TFrmMzCheck::BtnTwoUp, "1002"},
 };
 
-TEST(NoFocusedClaim, AfterADeleteTheSingleClaimCommandsAskNothingAndDoNothing) {
+class NoFocusedClaim : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(NoFocusedClaim);
+
+TEST_P(NoFocusedClaim, AfterADeleteTheSingleClaimCommandsAskNothingAndDoNothing) {
   for (const Page& page : kPages) {
     SCOPED_TRACE(page.name);
-    wbtest::DemoWorkbench bench;
+    wbtest::DemoWorkbench bench(GetParam());
     // Every claim open at this page's level, so that none locks the delete button.
     bench.demo.Sql("update o_CbMzBxDj set CheckerCode=null");
     TFrmMzCheck& w = bench.Open();

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "workbench/FindByColumnValue.h"
 #include "workbench/support/Workbench.h"
 
@@ -44,24 +46,27 @@ std::vector<std::string> InDiagNoOrder(wbtest::DemoHost& demo, const std::string
 /// Bill 1001/1 on page one with its six claims given known card numbers and names (rows by DiagNo):
 ///   0 C100 张一   1 C200 C500 (a name equal to a later card)   2 C300 同名
 ///   3 C400 Wang   4 C500 (empty name)                         5 C600 同名
-class SearchOne : public ::testing::Test {
+class SearchOne : public wbtest::OnEachEngine {
  protected:
-  SearchOne() {
-    const auto diag = InDiagNoOrder(bench.demo, "o_CbMzBxDj", "1001");
+  void SetUp() override {
+    wbtest::OnEachEngine::SetUp();
+    if (IsSkipped()) return;
+    bench = std::make_unique<wbtest::DemoWorkbench>(GetParam());
+    const auto diag = InDiagNoOrder(bench->demo, "o_CbMzBxDj", "1001");
     EXPECT_EQ(diag.size(), 6u);
     const char* names[] = {"'张一'", "'C500'", "'同名'", "'Wang'", "''", "'同名'"};
     for (std::size_t i = 0; i < diag.size() && i < 6; ++i)
-      bench.demo.Sql("update o_CbMzBxDj set CoopMedCode='C" + std::to_string(i + 1) + "00', PatientName=" +
+      bench->demo.Sql("update o_CbMzBxDj set CoopMedCode='C" + std::to_string(i + 1) + "00', PatientName=" +
                      names[i] + " where BillCode='1001' and BillNo=1 and DiagNo=" + diag[i]);
-    TFrmMzCheck& w = bench.Open();
+    TFrmMzCheck& w = bench->Open();
     w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "1"));
     for (const std::string& d : diag) rows.push_back(wbtest::ClaimRow(list(), d));
     log().Clear();
   }
 
-  TFrmMzCheck& w() { return *bench.window; }
-  dx::TdxTreeList& list() { return *bench.window->DTLCheckOne; }
-  hosttest::HostLog& log() { return bench.demo.host.log; }
+  TFrmMzCheck& w() { return *bench->window; }
+  dx::TdxTreeList& list() { return *bench->window->DTLCheckOne; }
+  hosttest::HostLog& log() { return bench->demo.host.log; }
   /// Replaces the search box's text as the auditor types it.
   void Type(const std::string& text) {
     w().Edit1->UserClickFocus();
@@ -77,11 +82,13 @@ class SearchOne : public ::testing::Test {
     return -1;
   }
 
-  wbtest::DemoWorkbench bench;
+  std::unique_ptr<wbtest::DemoWorkbench> bench;
   std::vector<dx::TdxTreeListNode*> rows;
 };
 
-TEST_F(SearchOne, EnterFindsTheTrimmedCardNumberBeforeAnyNameAndFocusesTheList) {
+QUELVAR_ON_EVERY_ENGINE(SearchOne);
+
+TEST_P(SearchOne, EnterFindsTheTrimmedCardNumberBeforeAnyNameAndFocusesTheList) {
   struct Case {
     std::string typed;
     int row;
@@ -98,7 +105,7 @@ TEST_F(SearchOne, EnterFindsTheTrimmedCardNumberBeforeAnyNameAndFocusesTheList) 
   }
 }
 
-TEST_F(SearchOne, NoExactMatchAlertsAfterHidingTheWaitAndReturnsToTheBox) {
+TEST_P(SearchOne, NoExactMatchAlertsAfterHidingTheWaitAndReturnsToTheBox) {
   for (const std::string typed : {"C40", "400", "张", "wang", "WANG", "Wan"}) {
     SCOPED_TRACE(typed);
     list().UserFocus(rows[2]);
@@ -111,7 +118,7 @@ TEST_F(SearchOne, NoExactMatchAlertsAfterHidingTheWaitAndReturnsToTheBox) {
   }
 }
 
-TEST_F(SearchOne, F3WalksThroughTheSameNameAndStopsAtTheEndWithoutWrapping) {
+TEST_P(SearchOne, F3WalksThroughTheSameNameAndStopsAtTheEndWithoutWrapping) {
   Type("同名");
   Enter();
   EXPECT_EQ(Focused(), 2);
@@ -135,7 +142,7 @@ TEST_F(SearchOne, F3WalksThroughTheSameNameAndStopsAtTheEndWithoutWrapping) {
   EXPECT_EQ(Focused(), 5);
 }
 
-TEST_F(SearchOne, F3AfterTheFocusedRowOnlyWithAnEmptyBoxFindingAnEmptyName) {
+TEST_P(SearchOne, F3AfterTheFocusedRowOnlyWithAnEmptyBoxFindingAnEmptyName) {
   Type("");
   list().UserFocus(rows[1]);
   F3();
@@ -154,7 +161,7 @@ TEST_F(SearchOne, F3AfterTheFocusedRowOnlyWithAnEmptyBoxFindingAnEmptyName) {
   EXPECT_THAT(Said(log()), ElementsAre(kWaitOn, kWaitOff, kNotFound));
 }
 
-TEST_F(SearchOne, OnlyPlainEnterInTheBoxAndOnlyF3InTheListSearch) {
+TEST_P(SearchOne, OnlyPlainEnterInTheBoxAndOnlyF3InTheListSearch) {
   list().UserFocus(rows[0]);
   Type("Wang");
   for (vcl::TShiftState shift :
@@ -168,7 +175,7 @@ TEST_F(SearchOne, OnlyPlainEnterInTheBoxAndOnlyF3InTheListSearch) {
   EXPECT_EQ(w().Edit1->Text(), "Wang");
 }
 
-TEST_F(SearchOne, AnEmptyListFindsNothing) {
+TEST_P(SearchOne, AnEmptyListFindsNothing) {
   w().TLstXzqh->UserFocus(w().TLstXzqh->Items(0));
   ASSERT_EQ(list().Count(), 0);
   Type("C100");
@@ -178,8 +185,11 @@ TEST_F(SearchOne, AnEmptyListFindsNothing) {
   EXPECT_TRUE(w().Edit1->Focused());
 }
 
-TEST(SearchPages, SecondLevelListAndHistoryGridSearchWithTheirOwnBoxes) {
-  wbtest::DemoWorkbench bench;
+class SearchPages : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(SearchPages);
+
+TEST_P(SearchPages, SecondLevelListAndHistoryGridSearchWithTheirOwnBoxes) {
+  wbtest::DemoWorkbench bench(GetParam());
   const auto diag = InDiagNoOrder(bench.demo, "o_CbMzBxDj", "1001");
   ASSERT_GE(diag.size(), 3u);
   bench.demo.Sql(

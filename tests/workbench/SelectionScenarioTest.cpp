@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,19 @@ using wbtest::Cell;
 ///   audited20   audited, amount 20, remark "复核"          auditedZero audited, amount 0, remark "x"
 ///   fresh       not audited, no amount, fee 35.5           kept20      not audited, amount 20
 ///   passedTwo   audited at both levels, amount 40          small       not audited, no amount, fee 12.25
-class FirstLevel : public ::testing::Test {
+class FirstLevel : public wbtest::OnEachEngine {
  protected:
-  FirstLevel() {
-    const auto diag = bench.DiagNos("1001", "1");
+  void SetUp() override {
+    wbtest::OnEachEngine::SetUp();
+    if (IsSkipped()) return;
+    bench = std::make_unique<wbtest::DemoWorkbench>(GetParam());
+    const auto diag = bench->DiagNos("1001", "1");
     EXPECT_EQ(diag.size(), 6u);
     auto set = [&](int i, const std::string& values) {
-      bench.demo.Sql("update o_CbMzBxDj set " + values +
+      bench->demo.Sql("update o_CbMzBxDj set " + values +
                      " where BillCode='1001' and BillNo=1 and DiagNo=" + diag[i]);
     };
-    bench.demo.Sql(
+    bench->demo.Sql(
         "update o_CbMzBxDj set CheckerCode1=null, CheckOneFee=null, CheckRemark1=null, CheckerCode=null, "
         "TotalFee=100, FreeFee=50 where BillCode='1001' and BillNo=1");
     set(0, "CheckerCode1='002', CheckOneFee=20, CheckRemark1='复核'");
@@ -35,7 +39,7 @@ class FirstLevel : public ::testing::Test {
     set(3, "CheckOneFee=20");
     set(4, "CheckerCode1='002', CheckerCode='003', CheckOneFee=40");
     set(5, "FreeFee=12.25");
-    TFrmMzCheck& w = bench.Open();
+    TFrmMzCheck& w = bench->Open();
     w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "1"));
     for (int i = 0; i < 6; ++i) rows.push_back(wbtest::ClaimRow(list(), diag[static_cast<std::size_t>(i)]));
   }
@@ -51,17 +55,19 @@ class FirstLevel : public ::testing::Test {
   std::string Totals() const {
     return w().EdtCount->Text() + " " + w().EdtCheckFeeOne->Text() + " " + w().EdtCheckOne->Text();
   }
-  const TFrmMzCheck& w() const { return *bench.window; }
+  const TFrmMzCheck& w() const { return *bench->window; }
 
-  dx::TdxTreeList& list() const { return *bench.window->DTLCheckOne; }
+  dx::TdxTreeList& list() const { return *bench->window->DTLCheckOne; }
 
-  wbtest::DemoWorkbench bench;
+  std::unique_ptr<wbtest::DemoWorkbench> bench;
   std::vector<dx::TdxTreeListNode*> rows;
 };
 
+QUELVAR_ON_EVERY_ENGINE(FirstLevel);
+
 enum Row { audited20, auditedZero, fresh, kept20, passedTwo, small };
 
-TEST_F(FirstLevel, TickingAndUntickingFollowTheAmountRule) {
+TEST_P(FirstLevel, TickingAndUntickingFollowTheAmountRule) {
   EXPECT_EQ(Totals(), "3 ￥60.00 60");
   EXPECT_EQ(w().EdtTotalFee->Text(), "￥300.00");
   EXPECT_EQ(w().EdtFreeFee->Text(), "￥150.00");
@@ -92,8 +98,8 @@ TEST_F(FirstLevel, TickingAndUntickingFollowTheAmountRule) {
   EXPECT_EQ(Flags(auditedZero), "NY1");
 }
 
-TEST_F(FirstLevel, ClaimPassedAtTheSecondLevelIsLockedWhileFocused) {
-  dx::TdxTreeList& editable = *bench.window->DTLCheckOne;
+TEST_P(FirstLevel, ClaimPassedAtTheSecondLevelIsLockedWhileFocused) {
+  dx::TdxTreeList& editable = *bench->window->DTLCheckOne;
   editable.UserFocus(rows[passedTwo]);
   EXPECT_FALSE(Toggle(passedTwo));
   EXPECT_FALSE(editable.UserEdit(rows[passedTwo], Column("CheckOneFee"), "1"));
@@ -105,8 +111,8 @@ TEST_F(FirstLevel, ClaimPassedAtTheSecondLevelIsLockedWhileFocused) {
   EXPECT_EQ(Amount(small), "12.25");
 }
 
-TEST_F(FirstLevel, EditingTheAmountRecomputesTheTotalsAndTheEditorsKeepToWhatACommitStores) {
-  dx::TdxTreeList& editable = *bench.window->DTLCheckOne;
+TEST_P(FirstLevel, EditingTheAmountRecomputesTheTotalsAndTheEditorsKeepToWhatACommitStores) {
+  dx::TdxTreeList& editable = *bench->window->DTLCheckOne;
   ASSERT_TRUE(editable.UserEdit(rows[audited20], Column("CheckOneFee"), "25.5"));
   EXPECT_EQ(Flags(audited20), "YY1");
   EXPECT_EQ(Totals(), "3 ￥65.50 65.5");
@@ -120,8 +126,8 @@ TEST_F(FirstLevel, EditingTheAmountRecomputesTheTotalsAndTheEditorsKeepToWhatACo
   EXPECT_EQ(w().EdtCheckOne->Text(), "1000039.99");
 }
 
-TEST_F(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShows) {
-  dx::TdxTreeList& editable = *bench.window->DTLCheckOne;
+TEST_P(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShows) {
+  dx::TdxTreeList& editable = *bench->window->DTLCheckOne;
   for (Row row : {fresh, kept20, small}) {
     ASSERT_TRUE(Toggle(row));
     ASSERT_TRUE(editable.UserEdit(rows[row], Column("CheckOneFee"), "10.005"));
@@ -134,17 +140,17 @@ TEST_F(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShow
   EXPECT_EQ(Amount(fresh), "10.01");
   EXPECT_EQ(Totals(), "6 ￥90.03 90.03");
 
-  bench.window->BtnSave->Click();
+  bench->window->BtnSave->Click();
 
-  EXPECT_THAT(bench.demo.host.log.ArgsOf("ShowHint"), testing::ElementsAre("一级审核成功"));
-  const auto stored = bench.demo.Query(
+  EXPECT_THAT(bench->demo.host.log.ArgsOf("ShowHint"), testing::ElementsAre("一级审核成功"));
+  const auto stored = bench->demo.Query(
       "select CheckOneFee from o_CbMzBxDj where BillCode='1001' and BillNo=1 and CheckOneFee=10.01");
   EXPECT_EQ(stored.size(), 3u);
-  EXPECT_EQ(bench.demo.Query("select CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
-            bench.demo.Query("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"));
+  EXPECT_EQ(bench->demo.Query("select CheckFee1 from o_CbMzZdb where BillCode='1001' and BillNo=1"),
+            bench->demo.Query("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"));
 }
 
-TEST_F(FirstLevel, TotalsAfterEveryChangeAreWhatAWalkOverTheRowsAddsUp) {
+TEST_P(FirstLevel, TotalsAfterEveryChangeAreWhatAWalkOverTheRowsAddsUp) {
   // The walk the totals must match: ticked rows in list order, their texts read now.
   auto walked = [&] {
     int count = 0;
@@ -165,7 +171,7 @@ TEST_F(FirstLevel, TotalsAfterEveryChangeAreWhatAWalkOverTheRowsAddsUp) {
       [&] { list().UserSortBy(Column("CheckOneFee")); },  // the same rows in another order
       [&] { Toggle(audited20); },
       [&] { list().UserEdit(rows[small], Column("CheckOneFee"), "7.35"); },
-      [&] { bench.window->dxBarButton1->Click(); },
+      [&] { bench->window->dxBarButton1->Click(); },
       [&] { Toggle(small); },
   };
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -173,17 +179,17 @@ TEST_F(FirstLevel, TotalsAfterEveryChangeAreWhatAWalkOverTheRowsAddsUp) {
     EXPECT_EQ(shown(), walked()) << "after step " << i;
   }
   // A reload builds new rows: nothing of the old rows' amounts may survive in the totals.
-  dx::TdxTreeList& bills = *bench.window->TLstXzqh;
+  dx::TdxTreeList& bills = *bench->window->TLstXzqh;
   dx::TdxTreeListNode* bill = wbtest::BillNode(bills, "1001", "1");
   bills.UserFocus(bill->Parent());
   bills.UserFocus(bill);
   EXPECT_EQ(shown(), walked());
 }
 
-TEST_F(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {
-  bench.window->DTLCheckOne->UserMouseDown(vcl::TMouseButton::mbRight, {}, 40, 30);
-  EXPECT_EQ(bench.window->PMnu1->PopupCount(), 1);
-  bench.window->dxBarButton1->Click();
+TEST_P(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {
+  bench->window->DTLCheckOne->UserMouseDown(vcl::TMouseButton::mbRight, {}, 40, 30);
+  EXPECT_EQ(bench->window->PMnu1->PopupCount(), 1);
+  bench->window->dxBarButton1->Click();
 
   EXPECT_EQ(Flags(fresh) + Flags(kept20) + Flags(small), "YN1YN1YN1");
   EXPECT_EQ(Amount(fresh) + " " + Amount(kept20) + " " + Amount(small), "35.5 20 12.25");
@@ -191,7 +197,7 @@ TEST_F(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {
   EXPECT_EQ(Totals(), "6 ￥127.75 127.75");
 
   ASSERT_TRUE(Toggle(audited20));  // audited at load: cancel all leaves it as the auditor set it
-  bench.window->dxBarButton2->Click();
+  bench->window->dxBarButton2->Click();
 
   EXPECT_EQ(Flags(fresh) + Flags(kept20) + Flags(small), "NN1NN1NN1");
   EXPECT_EQ(Amount(fresh) + " " + Amount(kept20) + " " + Amount(small), "0.00 0.00 0.00");
@@ -199,46 +205,51 @@ TEST_F(FirstLevel, SelectAllThenCancelAllTouchOnlyClaimsUnauditedAtLoad) {
   EXPECT_EQ(Totals(), "2 ￥40.00 40");
 }
 
-TEST_F(FirstLevel, OnlyTheRightButtonOpensThePopup) {
-  bench.window->DTLCheckOne->UserMouseDown(vcl::TMouseButton::mbLeft, {}, 40, 30);
-  EXPECT_EQ(bench.window->PMnu1->PopupCount(), 0);
+TEST_P(FirstLevel, OnlyTheRightButtonOpensThePopup) {
+  bench->window->DTLCheckOne->UserMouseDown(vcl::TMouseButton::mbLeft, {}, 40, 30);
+  EXPECT_EQ(bench->window->PMnu1->PopupCount(), 0);
 }
 
 /// Bill 1002/1 on the second level (rows by DiagNo):
 ///   stored    second-level audited, amount 50              withFirst not audited, first-level 80
 ///   noFirst   not audited, no first-level amount, fee 33   the other three stored as audited
-class SecondLevel : public ::testing::Test {
+class SecondLevel : public wbtest::OnEachEngine {
  protected:
-  SecondLevel() {
-    const auto diag = bench.DiagNos("1002", "1");
+  void SetUp() override {
+    wbtest::OnEachEngine::SetUp();
+    if (IsSkipped()) return;
+    bench = std::make_unique<wbtest::DemoWorkbench>(GetParam());
+    const auto diag = bench->DiagNos("1002", "1");
     EXPECT_EQ(diag.size(), 6u);
     auto set = [&](int i, const std::string& values) {
-      bench.demo.Sql("update o_CbMzBxDj set " + values +
+      bench->demo.Sql("update o_CbMzBxDj set " + values +
                      " where BillCode='1002' and BillNo=1 and DiagNo=" + diag[i]);
     };
-    bench.demo.Sql(
+    bench->demo.Sql(
         "update o_CbMzBxDj set CheckerCode='003', CheckFee=10, CheckOneFee=10, TotalFee=60, FreeFee=30 "
         "where BillCode='1002' and BillNo=1");
     set(0, "CheckFee=50");
     set(1, "CheckerCode=null, CheckFee=null, CheckOneFee=80");
     set(2, "CheckerCode=null, CheckFee=null, CheckOneFee=null, FreeFee=33");
-    TFrmMzCheck& w = bench.Open();
+    TFrmMzCheck& w = bench->Open();
     w.PageControl1->UserSelect(1);
     w.DTLYljg->UserFocus(wbtest::BillNode(*w.DTLYljg, "1002", "1"));
     for (int i = 0; i < 3; ++i) rows.push_back(wbtest::ClaimRow(list(), diag[static_cast<std::size_t>(i)]));
   }
-  dx::TdxTreeList& list() { return *bench.window->DTLCheckTwo; }
+  dx::TdxTreeList& list() { return *bench->window->DTLCheckTwo; }
   std::string Fee(int row) { return Cell(list(), rows[row], "CheckFee"); }
   bool Toggle(int row) { return list().UserToggle(rows[row], wbtest::Column(list(), "Choice")); }
 
-  wbtest::DemoWorkbench bench;
+  std::unique_ptr<wbtest::DemoWorkbench> bench;
   std::vector<dx::TdxTreeListNode*> rows;
 };
 
+QUELVAR_ON_EVERY_ENGINE(SecondLevel);
+
 enum RowTwo { stored, withFirst, noFirst };
 
-TEST_F(SecondLevel, TickingProposesTheFirstLevelAmountElseTheReimbursementFee) {
-  TFrmMzCheck& w = *bench.window;
+TEST_P(SecondLevel, TickingProposesTheFirstLevelAmountElseTheReimbursementFee) {
+  TFrmMzCheck& w = *bench->window;
   EXPECT_EQ(w.EdtCount2->Text(), "4");
   EXPECT_EQ(w.EdtCheckfeeTwo->Text(), "￥80.00");
   EXPECT_EQ(w.EdtCheckfeeOne2->Text(), "￥40.00");
@@ -256,8 +267,8 @@ TEST_F(SecondLevel, TickingProposesTheFirstLevelAmountElseTheReimbursementFee) {
   EXPECT_EQ(w.EdtCheckTwo->Text(), "193");
 }
 
-TEST_F(SecondLevel, StoredClaimLocksItsCellsAndTheCommitAndDeleteButtons) {
-  TFrmMzCheck& w = *bench.window;
+TEST_P(SecondLevel, StoredClaimLocksItsCellsAndTheCommitAndDeleteButtons) {
+  TFrmMzCheck& w = *bench->window;
   list().UserFocus(rows[stored]);
   EXPECT_FALSE(w.BtnCheck->Enabled());
   EXPECT_FALSE(w.BtnClear->Enabled());
@@ -271,8 +282,8 @@ TEST_F(SecondLevel, StoredClaimLocksItsCellsAndTheCommitAndDeleteButtons) {
   EXPECT_EQ(Cell(list(), rows[withFirst], "Bj"), "1");
 }
 
-TEST_F(SecondLevel, PopupCommandsActOnTheListRightClickedLast) {
-  TFrmMzCheck& w = *bench.window;
+TEST_P(SecondLevel, PopupCommandsActOnTheListRightClickedLast) {
+  TFrmMzCheck& w = *bench->window;
   w.PageControl1->UserSelect(0);
   w.TLstXzqh->UserFocus(wbtest::BillNode(*w.TLstXzqh, "1001", "2"));
   w.PageControl1->UserSelect(1);
@@ -287,7 +298,7 @@ TEST_F(SecondLevel, PopupCommandsActOnTheListRightClickedLast) {
     EXPECT_EQ(Cell(*w.DTLCheckOne, w.DTLCheckOne->Items(i), "Bj"), "0");
 
   // With every claim audited at load, select all changes no row.
-  bench.demo.Sql("update o_CbMzBxDj set CheckerCode='003' where BillCode='1002' and BillNo=1");
+  bench->demo.Sql("update o_CbMzBxDj set CheckerCode='003' where BillCode='1002' and BillNo=1");
   w.PageControl1->UserSelect(1);
   w.DTLYljg->UserFocus(w.DTLYljg->Items(0));
   w.DTLYljg->UserFocus(wbtest::BillNode(*w.DTLYljg, "1002", "1"));

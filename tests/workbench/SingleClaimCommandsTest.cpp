@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "database/LoginContext.h"
-#include "database/sqlite/SqliteConnection.h"
 #include "database/support/DemoDatabase.h"
 #include "database/support/FaultingDataCtl.h"
 #include "host/support/RecordingHost.h"
@@ -286,11 +285,11 @@ TEST(SingleClaimCommands, AReloadFailingAfterTheCommitIsNotReportedAsAFailedDele
 
 using Rows = std::vector<std::vector<std::string>>;
 
-/// The workbench of the demo administrator over a fresh demo copy, behind a DataCtl that can fail
+/// The workbench of the demo administrator over a fresh demo copy of the engine, behind a DataCtl that can fail
 /// its k-th call; the other host objects record. MzTcFlag is the login context's unless given.
 class DemoBench {
  public:
-  explicit DemoBench(const std::string& mzTcFlag = "") {
+  explicit DemoBench(dbtest::Engine engine, const std::string& mzTcFlag = "") : demo(engine) {
     ole::RegisterProgId(host::kDataCtlProgId, [d = data] { return d; });
     const auto login = db::ReadLoginContext(*demo.data, db::kDemoAdministrator);
     if (!login) throw std::runtime_error("no demo administrator");
@@ -328,31 +327,13 @@ class DemoBench {
     claims->UserFocus(row);
   }
 
-  Rows Query(const std::string& sql) {
-    db::SqliteConnection connection(demo.path);
-    Rows out;
-    for (const auto& row : connection.Query(sql).rows) {
-      std::vector<std::string> texts;
-      for (const auto& value : row) texts.push_back(value.IsNull() ? "<null>" : value.Text());
-      out.push_back(texts);
-    }
-    return out;
-  }
+  Rows Query(const std::string& sql) { return dbtest::QueryTexts(demo.database, sql); }
   std::string One(const std::string& sql) {
     const Rows rows = Query(sql);
     return rows.empty() ? std::string("<none>") : rows[0][0];
   }
   double Amount(const std::string& sql) { return vcl::StrToFloatDef(One(sql), 0); }
-  std::map<std::string, Rows> Snapshot() {
-    std::map<std::string, Rows> tables;
-    for (const auto& t :
-         Query("select name from sqlite_master where type='table' and name not like 'sqlite_%'")) {
-      Rows rows = Query("select * from \"" + t[0] + "\"");
-      std::sort(rows.begin(), rows.end());
-      tables[t[0]] = rows;
-    }
-    return tables;
-  }
+  std::map<std::string, Rows> Snapshot() { return dbtest::Snapshot(demo.database); }
   /// The bill's claims matching a condition, as DiagNo, CoopMedCode, FreeFee, AreaCode.
   Rows Claims(const std::string& code, const std::string& no, const std::string& where) {
     return Query("select DiagNo,CoopMedCode,FreeFee,AreaCode from o_CbMzBxDj where BillCode='" + code +
@@ -372,8 +353,11 @@ class DemoBench {
 // Demo bills: 1001/1 is in first-level audit, 1002/1 has passed the first level.
 constexpr const char* kAreaFee = "select MzTcCheckFee from p_XzQh where AreaCode='";
 
-TEST(SingleClaimScenario, FirstLevelDeleteOfOneClaimLowersTheVillageTotalAndReloadsTheBillsClaims) {
-  DemoBench bench("3");
+class SingleClaimScenario : public wbtest::OnEachEngine {};
+QUELVAR_ON_EVERY_ENGINE(SingleClaimScenario);
+
+TEST_P(SingleClaimScenario, FirstLevelDeleteOfOneClaimLowersTheVillageTotalAndReloadsTheBillsClaims) {
+  DemoBench bench(GetParam(), "3");
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   ASSERT_GE(claims.size(), 2u);
@@ -403,8 +387,8 @@ TEST(SingleClaimScenario, FirstLevelDeleteOfOneClaimLowersTheVillageTotalAndRelo
 
 // The header follows the claims that remain: once the open claims are deleted, the bill has passed
 // the first level, with the sum of the stored amounts.
-TEST(SingleClaimScenario, DeletingTheOpenClaimsOfABillLeavesItPassedWithTheStoredSum) {
-  DemoBench bench;
+TEST_P(SingleClaimScenario, DeletingTheOpenClaimsOfABillLeavesItPassedWithTheStoredSum) {
+  DemoBench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   const Rows open = bench.Claims("1001", "1", "CheckerCode1 is null");
   ASSERT_GE(open.size(), 2u);
@@ -421,8 +405,8 @@ TEST(SingleClaimScenario, DeletingTheOpenClaimsOfABillLeavesItPassedWithTheStore
           "3", bench.One("select sum(CheckOneFee) from o_CbMzBxDj where BillCode='1001' and BillNo=1"))));
 }
 
-TEST(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheList) {
-  DemoBench bench;
+TEST_P(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheList) {
+  DemoBench bench(GetParam());
   const Rows claims = bench.Claims("1001", "1", "1=1");
   ASSERT_GE(claims.size(), 2u);
   bench.Sql("delete from o_CbMzBxDj where BillCode='1001' and BillNo=1 and DiagNo<>" + claims[0][0]);
@@ -438,8 +422,8 @@ TEST(SingleClaimScenario, FirstLevelDeleteOfABillsOnlyClaimTakesTheBillOffTheLis
   EXPECT_EQ(w.DTLCheckOne->Count(), 0);
 }
 
-TEST(SingleClaimScenario, SecondLevelDeleteTakesTheFeeItemsAndLowersTheAreaFundNotTheHousehold) {
-  DemoBench bench("3");
+TEST_P(SingleClaimScenario, SecondLevelDeleteTakesTheFeeItemsAndLowersTheAreaFundNotTheHousehold) {
+  DemoBench bench(GetParam(), "3");
   TFrmMzCheck& w = bench.Open();
   const Rows open = bench.Claims("1002", "1", "CheckerCode is null");
   ASSERT_FALSE(open.empty());
@@ -466,14 +450,14 @@ TEST(SingleClaimScenario, SecondLevelDeleteTakesTheFeeItemsAndLowersTheAreaFundN
 
 // Deleting a bill claim by claim on either page, or whole from either page, moves the same money:
 // the areas' funds fall by the claims' amounts and no household account changes.
-TEST(SingleClaimScenario, ClaimByClaimAndWholeBillDeletesMoveTheSameMoney) {
+TEST_P(SingleClaimScenario, ClaimByClaimAndWholeBillDeletesMoveTheSameMoney) {
   const std::string money =
       "select AreaCode,MzTcCheckFee from p_XzQh union all select CoopMedCode,HomeAccount from p_CbNhZhXx";
   const std::string townships = "select sum(MzTcCheckFee) from p_XzQh where length(AreaCode)=8";
   const std::string households = "select CoopMedCode,HomeAccount from p_CbNhZhXx order by CoopMedCode";
   // way 0: page one claim by claim, 1: page two claim by claim, 2: 整批删除 on page one, 3: on page two.
   auto deleteBill = [&](int way) {
-    DemoBench bench("2");
+    DemoBench bench(GetParam(), "2");
     TFrmMzCheck& w = bench.Open();
     const double funds = bench.Amount(townships);
     const Rows accounts = bench.Query(households);
@@ -507,8 +491,8 @@ TEST(SingleClaimScenario, ClaimByClaimAndWholeBillDeletesMoveTheSameMoney) {
   EXPECT_EQ(deleteBill(3), pageOne);
 }
 
-TEST(SingleClaimScenario, UploadOnPageTwoFlagsTheClaimAndItsBillOnly) {
-  DemoBench bench;
+TEST_P(SingleClaimScenario, UploadOnPageTwoFlagsTheClaimAndItsBillOnly) {
+  DemoBench bench(GetParam());
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1002", "1", "1=1");
   bench.FocusClaim(2, "1002", "1", claims[1][0]);
@@ -525,8 +509,8 @@ TEST(SingleClaimScenario, UploadOnPageTwoFlagsTheClaimAndItsBillOnly) {
   EXPECT_EQ(wbtest::Cell(*w.DTLCheckTwo, w.DTLCheckTwo->FocusedNode(), "DiagNo"), claims[1][0]);
 }
 
-TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
-  DemoBench bench("1");
+TEST_P(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
+  DemoBench bench(GetParam(), "1");
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);
@@ -543,8 +527,8 @@ TEST(SingleClaimScenario, AFailingStatementLeavesTheDatabaseAsItWas) {
   EXPECT_NE(wbtest::ClaimRow(*w.DTLCheckOne, claims[1][0]), nullptr);  // nothing reloaded
 }
 
-TEST(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
-  DemoBench bench("1");
+TEST_P(SingleClaimScenario, AReloadFailingAfterTheCommitKeepsTheDeleteAndSaysSo) {
+  DemoBench bench(GetParam(), "1");
   TFrmMzCheck& w = bench.Open();
   const Rows claims = bench.Claims("1001", "1", "1=1");
   bench.FocusClaim(1, "1001", "1", claims[1][0]);

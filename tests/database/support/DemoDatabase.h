@@ -9,11 +9,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "database/Connection.h"
 #include "database/DataCtlImpl.h"
 #include "database/demo/DemoData.h"
 #include "database/postgres/PostgresAdmin.h"
@@ -143,6 +146,35 @@ class DemoDatabase {
   std::string path_;
   std::string url_;
 };
+
+using Rows = std::vector<std::vector<std::string>>;
+
+/// Rows of a query on a connection of its own (the engine's SQL), each value as text, NULL as
+/// "<null>".
+inline Rows QueryTexts(const DemoDatabase& database, const std::string& sql) {
+  const auto connection = db::OpenDatabase(database.Url());
+  Rows out;
+  for (const auto& row : connection->Query(sql).rows) {
+    std::vector<std::string> texts;
+    for (const auto& value : row) texts.push_back(value.IsNull() ? "<null>" : value.Text());
+    out.push_back(texts);
+  }
+  return out;
+}
+
+/// Every user table of the database with its rows, in a stable order, to compare before and after.
+inline std::map<std::string, Rows> Snapshot(const DemoDatabase& database) {
+  const char* tablesSql = database.GetEngine() == Engine::kSqlite
+                              ? "select name from sqlite_master where type='table' and name not like 'sqlite_%'"
+                              : "select tablename from pg_tables where schemaname='public'";
+  std::map<std::string, Rows> tables;
+  for (const auto& t : QueryTexts(database, tablesSql)) {
+    Rows rows = QueryTexts(database, "select * from \"" + t[0] + "\"");
+    std::sort(rows.begin(), rows.end());
+    tables[t[0]] = rows;
+  }
+  return tables;
+}
 
 /// A DataCtl on a fresh copy of the demo database. Connections must be closed before the database
 /// is dropped: the members are destroyed in reverse order, data first.

@@ -81,10 +81,11 @@ inline void StandardContext(hosttest::RecordingHost& host, const std::string& is
   host.funcs->rights = rights;
 }
 
-/// A host whose DataCtl is the real one on a fresh demo database, logged in as a demo user.
+/// A host whose DataCtl is the real one on a fresh demo database of the engine, logged in as a demo
+/// user.
 class DemoHost {
  public:
-  explicit DemoHost(const std::string& user) {
+  explicit DemoHost(const std::string& user, dbtest::Engine engine = dbtest::Engine::kSqlite) : demo(engine) {
     const std::optional<db::LoginContext> login = db::ReadLoginContext(*demo.data, user);
     if (!login) throw std::runtime_error("no demo user " + user);
     context = *login;
@@ -124,6 +125,8 @@ class DemoHost {
 /// A workbench on a demo database: build the fixture with demo.Sql, then Open() shows the window.
 struct DemoWorkbench {
   explicit DemoWorkbench(const std::string& user = db::kDemoAdministrator) : demo(user) {}
+  explicit DemoWorkbench(dbtest::Engine engine, const std::string& user = db::kDemoAdministrator)
+      : demo(user, engine) {}
   TFrmMzCheck& Open(const std::string& connStyle = "1") {
     window = CreateWorkbench(connStyle);
     window->Show();
@@ -139,6 +142,13 @@ struct DemoWorkbench {
   }
   DemoHost demo;
   std::unique_ptr<TFrmMzCheck> window;
+};
+
+/// A test on each engine (TEST_P, QUELVAR_ON_EVERY_ENGINE); a test or fixture makes its
+/// DemoWorkbench(GetParam()) after SetUp has skipped an engine that cannot run here.
+class OnEachEngine : public ::testing::TestWithParam<dbtest::Engine> {
+ protected:
+  void SetUp() override { QUELVAR_REQUIRE_ENGINE(GetParam()); }
 };
 
 /// A bill list as text: "(code)name" per institution ("+" when expanded), "  date|no|code|name" per bill.
