@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "widgetset/qt/InputRouter.h"
 #include "widgetset/qt/MenuPeer.h"
 
@@ -188,18 +190,45 @@ class ListView : public QTreeView {
     for (int visual = 0; visual < header()->count(); ++visual) {
       const int logical = header()->logicalIndex(visual);
       if (header()->isSectionHidden(logical)) continue;
-      const QRect cell = visualRect(topLeft.siblingAtColumn(logical));
-      if (topLeft.row() == 0 && !HasTheRowHeight(cell)) break;
+      const QModelIndex first = topLeft.siblingAtColumn(logical);
+      QRect cell = RowOfAFlatList(first);
+      if (!cell.isValid()) {
+        cell = visualRect(first);
+        if (topLeft.row() == 0 && !HasTheRowHeight(cell)) break;
+      }
       if (cell.isValid()) viewport()->update(QRect(0, cell.top(), viewport()->width(), cell.height()));
       return;
     }
     if (topLeft.row() == 0) QTreeView::dataChanged(topLeft, bottomRight, roles);
   }
 
-  bool HasTheRowHeight(const QRect& cell) const {
+ private:
+  int DelegateRowHeight() const {
     const auto* delegate = qobject_cast<const CellDelegate*>(itemDelegate());
-    return delegate != nullptr && cell.isValid() && cell.height() == delegate->RowHeight();
+    return delegate != nullptr ? delegate->RowHeight() : 0;
   }
+  bool HasTheRowHeight(const QRect& cell) const {
+    return cell.isValid() && cell.height() == DelegateRowHeight();
+  }
+  /// Where a cell of row r is drawn when the rows above it are r rows of the delegate's height, as
+  /// in a flat list; invalid when the view's own hit test does not put that row exactly there. The
+  /// base's visualRect searches the row among the view's items from the one it looked at last,
+  /// and walks the whole list for row 0 (a page move to the top of 10,000 claims paid that twice).
+  QRect RowOfAFlatList(const QModelIndex& cell) const {
+    const int height = DelegateRowHeight();
+    if (height <= 0 || cell.row() > std::numeric_limits<int>::max() / height - 1) return {};
+    const int top = cell.row() * height - verticalOffset();
+    const int left = columnViewportPosition(cell.column());
+    auto at = [&](int y) { return indexAt(QPoint(left, y)); };
+    // The row under its top and bottom pixel, another one (or none) below it; row 0 alone in
+    // the list cannot show that it is not higher than the delegate's height.
+    const QModelIndex below = at(top + height);
+    if (at(top) != cell || at(top + height - 1) != cell || below == cell || (!below.isValid() && cell.row() == 0))
+      return {};
+    return {left, top, columnWidth(cell.column()), height};
+  }
+
+ protected:
 
   // The focus alone picks no row: a list without a current row gets its first one from Qt when the
   // focus comes by a key, back from a popup menu or with the window, and the model would take that
