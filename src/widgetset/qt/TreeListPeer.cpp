@@ -148,12 +148,23 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
     case Qt::Key_Escape:
       emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
       return true;
-    default:
+    default: {
+      const vcl::TKey virtualKey = ToVirtualKey(key->key());
       if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
-        UserAction([&] { list_.UserKeyDown(ToVirtualKey(key->key()), shift); });
+        UserAction([&] { list_.UserKeyDown(virtualKey, shift); });
+        return true;
+      }
+      // Alt with a letter or digit is a button's or menu's accelerator: the edit is finished first,
+      // so that the command (一级审核 on Alt+S) works with what the cell shows.
+      if (shift.Contains(vcl::ssAlt) && !shift.Contains(vcl::ssCtrl) &&
+          (vcl::IsLetterKey(virtualKey) || vcl::IsDigitKey(virtualKey))) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        UserAction([&] { list_.UserKeyDown(virtualKey, shift); });
         return true;
       }
       return QStyledItemDelegate::eventFilter(object, event);
+    }
   }
 }
 
