@@ -57,10 +57,10 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   // The list's CellStyle paints selection and focus itself (its handlers decide the colours).
   cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
   cell.textElideMode = list_.Options().showEllipsis ? Qt::ElideRight : Qt::ElideNone;
-  // What QStyledItemDelegate::paint does, with the cell's roles read once: the background comes
-  // from the same style option the text does, and the list's drawing handlers run once a cell.
+  // What QStyledItemDelegate::paint does, with the cell's roles read once: the style fills the
+  // background from the same option it draws the text from, and the list's drawing handlers run
+  // once a cell.
   initStyleOption(&cell, index);
-  if (cell.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(option.rect, cell.backgroundBrush);
   const QWidget* widget = option.widget;
   QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
@@ -83,12 +83,14 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 bool CellDelegate::IsFocusedCell(const QModelIndex& index) const {
+  // The cell first: it is asked for every painted cell, and only one can be focused.
   const auto* model = dynamic_cast<const TreeListModel*>(index.model());
+  if (model == nullptr || index.column() != list_.FocusedColumn() || model->NodeAt(index) != list_.FocusedNode())
+    return false;
   QWidget* own = WidgetOf(&list_);
   QWidget* focus = QApplication::focusWidget();
-  if (model == nullptr || own == nullptr || focus == nullptr || !own->isAncestorOf(focus)) return false;
-  if (focus->property(kCellEditorProperty).toBool()) return false;  // the editor shows the cell
-  return model->NodeAt(index) == list_.FocusedNode() && index.column() == list_.FocusedColumn();
+  if (own == nullptr || focus == nullptr || !own->isAncestorOf(focus)) return false;
+  return !focus->property(kCellEditorProperty).toBool();  // the editor shows the cell
 }
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
