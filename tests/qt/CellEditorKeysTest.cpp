@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "database/support/DemoDatabase.h"
 #include "platform/dx/TreeList.h"
 #include "qt/support/GridOnScreen.h"
+#include "qt/support/ModalSteps.h"
 #include "qt/support/ModuleWindow.h"
 #include "widgetset/qt/Backend.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 using qttest::CellOnScreen;
 using qttest::CheckBoxOf;
+using qttest::ModalSteps;
 using qttest::ModuleWindow;
 
 struct EditEnd {
@@ -28,11 +31,11 @@ struct EditEnd {
 
 class CellEditorKeysTest : public testing::TestWithParam<EditEnd> {};
 
-TEST_P(CellEditorKeysTest, AltSCommitsTheAmountTypedInTheCell) {
-  dbtest::TempDir dir;
-  ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
+// Ticks the first claim not audited yet of the first bill and types 12.345 into its amount cell;
+// returns the claim's card number.
+std::string TypeAnAmount(ModuleWindow& window) {
   QWidget* shown = qtws::Realize(window.Form());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  if (!QTest::qWaitForWindowExposed(shown)) return {};
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   const auto [billView, billCell] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
@@ -42,17 +45,25 @@ TEST_P(CellEditorKeysTest, AltSCommitsTheAmountTypedInTheCell) {
   for (int row = 0; row < claims.Count() && claim == nullptr; ++row) {
     if (claims.Items(row)->Values(choice) == "N") claim = claims.Items(row);
   }
-  ASSERT_NE(claim, nullptr) << "no claim to audit in the first bill";
+  if (claim == nullptr) return {};
   const std::string card = claim->Values(claims.ColumnByName("DTLCheckOne_CoopMedCode")->Index());
   const auto [tickView, tickCell] = CellOnScreen(claims, claim, "DTLCheckOne_Choice");
   QTest::mouseClick(tickView->viewport(), Qt::LeftButton, {}, CheckBoxOf(tickView, tickCell).center());
   const auto [feeView, feeCell] = CellOnScreen(claims, claim, "DTLCheckOne_CheckOneFee");
   QTest::mouseClick(feeView->viewport(), Qt::LeftButton, {}, feeCell.center());
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(editor, nullptr) << "no cell editor opened";
+  if (editor == nullptr) return {};
   editor->selectAll();
   QTest::keyClicks(editor, "12.345");
-  if (GetParam().returnFirst) QTest::keyClick(editor, Qt::Key_Return);
+  return card;
+}
+
+TEST_P(CellEditorKeysTest, AltSCommitsTheAmountTypedInTheCell) {
+  dbtest::TempDir dir;
+  ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
+  const std::string card = TypeAnAmount(window);
+  ASSERT_FALSE(card.empty());
+  if (GetParam().returnFirst) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
   window.Messages().clear();  // the commit reloads the list: `claim` is not used after it
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
@@ -60,6 +71,25 @@ TEST_P(CellEditorKeysTest, AltSCommitsTheAmountTypedInTheCell) {
   EXPECT_EQ(window.Query("select count(*) from o_CbMzBxDj where CoopMedCode='" + card +
                          "' and CheckOneFee=12.35 and CheckerCode1 is not null"),
             "1");
+}
+
+// Ctrl+E in the editor is the export's key, not the editor's: the amount is finished and the
+// export's file dialog opens.
+TEST(CellEditorKeys, CtrlEExportsWithTheAmountTypedInTheCell) {
+  dbtest::TempDir dir;
+  ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
+  ASSERT_FALSE(TypeAnAmount(window).empty());
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  dx::TdxTreeListNode* claim = claims.FocusedNode();
+  ModalSteps steps;
+  steps.Then([](QWidget* modal) {
+    EXPECT_NE(qobject_cast<QFileDialog*>(modal), nullptr) << ModalSteps::Describe(modal);
+    QTest::keyClick(ModalSteps::FocusIn(modal), Qt::Key_Escape);
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done() && QApplication::activeModalWidget() == nullptr; }));
+  EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
+  EXPECT_EQ(claim->Values(claims.ColumnByName("DTLCheckOne_CheckOneFee")->Index()), "12.35");
 }
 
 INSTANTIATE_TEST_SUITE_P(EditEnds, CellEditorKeysTest,

@@ -128,6 +128,22 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
   if (line != nullptr && line->isModified()) model->setData(index, line->text(), Qt::EditRole);
 }
 
+namespace {
+
+bool IsCommandKey(const QKeyEvent& key, vcl::TKey virtualKey, vcl::TShiftState shift) {
+  const bool letterOrDigit = vcl::IsLetterKey(virtualKey) || vcl::IsDigitKey(virtualKey);
+  if (shift.Contains(vcl::ssAlt) && !shift.Contains(vcl::ssCtrl)) return letterOrDigit;
+  if (!shift.Contains(vcl::ssCtrl) || shift.Contains(vcl::ssAlt) || !vcl::IsLetterKey(virtualKey)) return false;
+  for (const QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                                   QKeySequence::Undo, QKeySequence::Redo,
+                                                   QKeySequence::SelectAll}) {
+    if (key.matches(editing)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QLineEdit*>(object);
   if (editor == nullptr || event->type() != QEvent::KeyPress)
@@ -156,10 +172,10 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
         UserAction([&] { list_.UserKeyDown(virtualKey, shift); });
         return true;
       }
-      // Alt with a letter or digit is a button's or menu's accelerator: the edit is finished first,
-      // so that the command (一级审核 on Alt+S) works with what the cell shows.
-      if (shift.Contains(vcl::ssAlt) && !shift.Contains(vcl::ssCtrl) &&
-          (vcl::IsLetterKey(virtualKey) || vcl::IsDigitKey(virtualKey))) {
+      // Alt with a letter or digit is a button's or menu's accelerator, Ctrl with a letter the
+      // editor does not use a command's key (Ctrl+E, Ctrl+P): the edit is finished first, so that
+      // the command (一级审核 on Alt+S) works with what the cell shows.
+      if (IsCommandKey(*key, virtualKey, shift)) {
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         UserAction([&] { list_.UserKeyDown(virtualKey, shift); });
