@@ -107,7 +107,9 @@ TEST(AuditTrail, CommitWithdrawalDeductionAndReturnOfAClaimEachLeaveTheirRow) {
   steps.Then([&](QWidget* modal) {
     vcl::TForm* detail = vcl::Application()->ActiveForm();
     ASSERT_NE(detail, nullptr);
-    auto& items = *dynamic_cast<dx::TdxTreeList*>(detail->FindComponent("dxTLFeeInfo"));
+    auto* itemList = dynamic_cast<dx::TdxTreeList*>(detail->FindComponent("dxTLFeeInfo"));
+    ASSERT_NE(itemList, nullptr);
+    auto& items = *itemList;
     dx::TdxTreeListNode* item = nullptr;
     for (int row = 0; row < items.Count() && item == nullptr; ++row) {
       if (Cell(items, items.Items(row), "dxTLFeeInfoIfPass") == "1") item = items.Items(row);
@@ -139,7 +141,9 @@ TEST(AuditTrail, CommitWithdrawalDeductionAndReturnOfAClaimEachLeaveTheirRow) {
     vcl::TForm* trailWindow = vcl::Application()->ActiveForm();
     ASSERT_NE(trailWindow, nullptr);
     ASSERT_EQ(trailWindow->Name(), "FrmAuditTrail");
-    auto& rows = *dynamic_cast<dx::TdxTreeListControl*>(trailWindow->FindComponent("DBGTrail"));
+    auto* trailRows = dynamic_cast<dx::TdxTreeListControl*>(trailWindow->FindComponent("DBGTrail"));
+    ASSERT_NE(trailRows, nullptr);
+    auto& rows = *trailRows;
     for (int row = 0; row < rows.Count(); ++row)
       shownActions.push_back(rows.Items(row)->Values(rows.ColumnByName("DBGTrail_Action")->Index()));
     ClickButton(modal, "btnTrailClose");
