@@ -12,6 +12,11 @@ CREATE SCHEMA IF NOT EXISTS tsql;
 -- then tells them apart (their lengths count characters, not GBK bytes). Code-point order.
 CREATE COLLATION IF NOT EXISTS tsql.national FROM "C";
 
+-- The key a text compares by in T-SQL (in code-point order): letters without regard to case,
+-- trailing blanks ignored.
+CREATE OR REPLACE FUNCTION tsql.ci(v text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT rtrim(translate(v, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'), ' ') $$;
+
 -- A decimal number text as T-SQL reads one in arithmetic and conversions.
 CREATE OR REPLACE FUNCTION tsql.is_decimal(v text) RETURNS boolean LANGUAGE sql IMMUTABLE AS
 $$ SELECT v ~ '^[ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)[ \t]*$' $$;

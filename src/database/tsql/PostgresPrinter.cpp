@@ -510,6 +510,35 @@ void PostgresPrinter::PrintLimit(const Expr& top) {
   PrintExpr(top);
 }
 
+// PostgreSQL's collations count case and trailing blanks (but for char(n)). Texts that are not columns
+// compare by their keys, tsql.ci (letters in lower case, trailing blanks dropped) in code-point
+// order, as T-SQL compares them. A comparison with a text column stays plain so that the column's
+// index serves it.
+bool PostgresPrinter::ComparesByKey(const Expr& operand, const std::vector<const Expr*>& values) const {
+  auto keyable = [](const Expr& e) { return e.type.cls == TypeClass::kText && e.kind != ExprKind::kColumn; };
+  if (!keyable(operand)) return false;
+  for (const Expr* v : values) {
+    if (!keyable(*v)) return false;
+  }
+  return true;
+}
+
+void PostgresPrinter::PrintCompareKey(const Expr& text) {
+  Emit("(tsql.ci(");  // in parentheses: a bound of BETWEEN takes no COLLATE
+  PrintExpr(text);
+  Emit(") COLLATE \"C\")");
+}
+
+void PostgresPrinter::PrintTextComparison(const Binary& b) {
+  if (!ComparesByKey(*b.left, {b.right.get()})) {
+    Printer::PrintTextComparison(b);
+    return;
+  }
+  PrintCompareKey(*b.left);
+  Emit(ComparisonOperator(b.op));
+  PrintCompareKey(*b.right);
+}
+
 void PostgresPrinter::PrintLike(const Like& l) {
   // T-SQL's patterns have character sets and match letters without regard to case.
   if (l.negated) Emit("NOT ");

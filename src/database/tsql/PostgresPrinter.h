@@ -4,6 +4,7 @@
 // Names are folded to lower case, so that T-SQL's names without regard to case find the same table.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/tsql/Printer.h"
 
@@ -24,6 +25,9 @@ class PostgresPrinter final : public Printer {
   void PrintDropTable(const DropTableStmt& s) override;
   void PrintLimit(const Expr& top) override;
   void PrintLike(const Like& like) override;
+  void PrintTextComparison(const Binary& b) override;
+  bool ComparesByKey(const Expr& operand, const std::vector<const Expr*>& values) const override;
+  void PrintCompareKey(const Expr& text) override;
 
  private:
   /// tsql.to_int, to_float, to_datetime or to_numeric of the value; false for a text or unknown target.

@@ -350,13 +350,25 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
     case ExprKind::kCase: {
       const auto& c = e.As<CaseExpr>();
       Emit("CASE");
+      bool keyed = false;
       if (c.operand) {
+        std::vector<const Expr*> values;
+        for (const auto& when : c.whens) values.push_back(when.first.get());
+        keyed = ComparesByKey(*c.operand, values);
         Emit(" ");
-        PrintComparedText(*c.operand);
+        if (keyed) {
+          PrintCompareKey(*c.operand);
+        } else {
+          PrintComparedText(*c.operand);
+        }
       }
       for (const auto& [when, then] : c.whens) {
         Emit(" WHEN ");
-        PrintExpr(*when);
+        if (keyed) {
+          PrintCompareKey(*when);
+        } else {
+          PrintExpr(*when);
+        }
         Emit(" THEN ");
         PrintExpr(*then);
       }
@@ -382,14 +394,25 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
     }
     case ExprKind::kIn: {
       const auto& in = e.As<InExpr>();
-      PrintComparedText(*in.operand);
+      std::vector<const Expr*> values;
+      for (const auto& item : in.items) values.push_back(item.get());
+      const bool keyed = !in.select && ComparesByKey(*in.operand, values);
+      if (keyed) {
+        PrintCompareKey(*in.operand);
+      } else {
+        PrintComparedText(*in.operand);
+      }
       Emit(in.negated ? " NOT IN (" : " IN (");
       if (in.select) {
         PrintSelect(*in.select);
       } else {
         for (std::size_t i = 0; i < in.items.size(); ++i) {
           if (i) Emit(", ");
-          PrintExpr(*in.items[i]);
+          if (keyed) {
+            PrintCompareKey(*in.items[i]);
+          } else {
+            PrintExpr(*in.items[i]);
+          }
         }
       }
       Emit(")");
@@ -397,6 +420,14 @@ void Printer::PrintExpr(const Expr& e, int parentLevel, bool rightOperand) {
     }
     case ExprKind::kBetween: {
       const auto& b = e.As<Between>();
+      if (ComparesByKey(*b.operand, {b.low.get(), b.high.get()})) {
+        PrintCompareKey(*b.operand);
+        Emit(b.negated ? " NOT BETWEEN " : " BETWEEN ");
+        PrintCompareKey(*b.low);
+        Emit(" AND ");
+        PrintCompareKey(*b.high);
+        break;
+      }
       PrintComparedText(*b.operand);
       Emit(b.negated ? " NOT BETWEEN " : " BETWEEN ");
       PrintExpr(*b.low, kCompare + 1);
@@ -474,6 +505,10 @@ void Printer::PrintTextComparison(const Binary& b) {
 }
 
 void Printer::PrintComparedText(const Expr& operand) { PrintExpr(operand, kCompare + 1); }
+
+bool Printer::ComparesByKey(const Expr&, const std::vector<const Expr*>&) const { return false; }
+
+void Printer::PrintCompareKey(const Expr& text) { PrintExpr(text, kCompare + 1); }
 
 void Printer::PrintLike(const Like& l) {
   PrintExpr(*l.operand, kCompare + 1);

@@ -79,6 +79,11 @@ class Printer {
   virtual void PrintTextComparison(const Binary& b);
   /// The text compared by IN, BETWEEN or a simple CASE, printed so that the collation applies to it.
   virtual void PrintComparedText(const Expr& operand);
+  /// Whether IN, BETWEEN or a simple CASE compares its operand with the values through the engine's
+  /// comparison keys (PrintCompareKey on every side) instead of the collation.
+  virtual bool ComparesByKey(const Expr& operand, const std::vector<const Expr*>& values) const;
+  /// A text as its comparison key, for an engine whose collation does not compare as T-SQL does.
+  virtual void PrintCompareKey(const Expr& text);
   /// T-SQL LIKE (character sets, letters without regard to case).
   virtual void PrintLike(const Like& like);
   /// What follows the value in a run-time conversion to a text, with the engine's spelling of true
