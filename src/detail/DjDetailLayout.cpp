@@ -220,6 +220,8 @@ void TFrmDjDetail::BindEvents() {
   dxTLFeeInfoCheck->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoCheckValidate, this, _1, _2);
   dxTLFeeInfoOneFee->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeValidate, this, _1, _2);
   dxTLFeeInfoTwoFee->OnValidate = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeValidate, this, _1, _2);
+  dxTLFeeInfoOneFee->OnEditRefused = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeRefused, this, _1, _2);
+  dxTLFeeInfoTwoFee->OnEditRefused = std::bind(&TFrmDjDetail::dxTLFeeInfoFeeRefused, this, _1, _2);
   N1->OnClick = [this](vcl::TObject* sender) { N1Click(sender); };
   N2->OnClick = [this](vcl::TObject* sender) { N2Click(sender); };
   btnSave->OnClick = [this](vcl::TObject* sender) { btnSaveClick(sender); };

@@ -177,6 +177,10 @@ bool TFrmDjDetail::dxTLFeeInfoFeeValidate(dx::TdxTreeListNode* node, const std::
   return false;
 }
 
+void TFrmDjDetail::dxTLFeeInfoFeeRefused(dx::TdxTreeListNode*, const std::string&) {
+  ModuleParams().FuncStorage->Alert(kDeductionRangeText);
+}
+
 void TFrmDjDetail::SetAllTicks(bool tick) {
   for (int i = 0; i < dxTLFeeInfo->Count(); ++i) {
     dx::TdxTreeListNode* row = dxTLFeeInfo->Items(i);

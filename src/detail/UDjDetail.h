@@ -79,6 +79,7 @@ class TFrmDjDetail : public vcl::TForm {
   bool dxTLFeeInfoCheckValidate(dx::TdxTreeListNode* node, const std::string& value);
   /// A deduction lies between 0 and the item's reimbursable amount; another is refused with a message.
   bool dxTLFeeInfoFeeValidate(dx::TdxTreeListNode* node, const std::string& value);
+  void dxTLFeeInfoFeeRefused(dx::TdxTreeListNode* node, const std::string& typed);
   /// "全部选择" / "全部取消": ticks or unticks every item included in compensation.
   void N1Click(vcl::TObject* sender);
   void N2Click(vcl::TObject* sender);

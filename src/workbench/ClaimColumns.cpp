@@ -2,6 +2,7 @@
 // addressed by position.
 #include <vector>
 
+#include "workbench/ModuleParams.h"
 #include "workbench/UnitMain.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr vcl::TColor kGridLineColor = 11184810;
 // accept nothing that a commit could not store.
 constexpr double kLargestAmount = 999999.99;
 constexpr int kLongestRemark = 60;
+constexpr const char* kAmountRangeText = "请输入0至999999.99之间的金额！";
 
 // clang-format off
 const std::vector<ColumnDef> kClaimColumnsOne = {
@@ -228,6 +230,9 @@ void ClaimList(dx::TdxTreeList* list, const std::vector<ColumnDef>& defs) {
       amount->SetMaxValue(kLargestAmount);
       amount->SetDecimalPlaces(2);
       amount->SetNullable(false);
+      amount->OnEditRefused = [](dx::TdxTreeListNode*, const std::string&) {
+        if (ModuleParams().FuncStorage) ModuleParams().FuncStorage->Alert(kAmountRangeText);
+      };
     } else if (def.kind == Kind::kText) {
       column->SetMaxLength(kLongestRemark);
     }

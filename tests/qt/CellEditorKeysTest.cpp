@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/support/DemoDatabase.h"
+#include "desktop/QtHostMessages.h"
 #include "platform/dx/TreeList.h"
 #include "qt/support/GridOnScreen.h"
 #include "qt/support/ModalSteps.h"
@@ -31,9 +32,9 @@ struct EditEnd {
 
 class CellEditorKeysTest : public testing::TestWithParam<EditEnd> {};
 
-// Ticks the first claim not audited yet of the first bill and types 12.345 into its amount cell;
-// returns the claim's card number.
-std::string TypeAnAmount(ModuleWindow& window) {
+// Ticks the first claim not audited yet of the first bill and types an amount into its amount
+// cell; returns the claim's card number.
+std::string TypeAnAmount(ModuleWindow& window, const char* amount = "12.345") {
   QWidget* shown = qtws::Realize(window.Form());
   if (!QTest::qWaitForWindowExposed(shown)) return {};
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
@@ -54,7 +55,7 @@ std::string TypeAnAmount(ModuleWindow& window) {
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   if (editor == nullptr) return {};
   editor->selectAll();
-  QTest::keyClicks(editor, "12.345");
+  QTest::keyClicks(editor, amount);
   return card;
 }
 
@@ -90,6 +91,25 @@ TEST(CellEditorKeys, CtrlEExportsWithTheAmountTypedInTheCell) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done() && QApplication::activeModalWidget() == nullptr; }));
   EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
   EXPECT_EQ(claim->Values(claims.ColumnByName("DTLCheckOne_CheckOneFee")->Index()), "12.35");
+}
+
+// An amount the editor refuses (a decimal comma) is said once, in a box of its own, and the cell
+// keeps the amount the tick gave it.
+TEST(CellEditorKeys, ARefusedAmountIsSaidOnceAndTheCellKeepsItsAmount) {
+  dbtest::TempDir dir;
+  ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir), std::make_shared<QtHostMessages>());
+  ASSERT_FALSE(TypeAnAmount(window, "12,345").empty());
+  auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
+  dx::TdxTreeListNode* claim = claims.FocusedNode();
+  const auto cell = [&](const char* name) { return claim->Values(claims.ColumnByName(name)->Index()); };
+  ModalSteps steps;
+  steps.Then([](QWidget* box) { QTest::keyClick(ModalSteps::FocusIn(box), Qt::Key_Return); });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return steps.Done() && QApplication::activeModalWidget() == nullptr; }));
+  QTest::qWait(100);  // a second box would open now
+  EXPECT_EQ(steps.Seen(), std::vector<std::string>{"错误: 请输入0至999999.99之间的金额！"});
+  EXPECT_TRUE(steps.Unexpected().empty()) << steps.Unexpected().front();
+  EXPECT_EQ(cell("DTLCheckOne_CheckOneFee"), cell("DTLCheckOne_FreeFee"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EditEnds, CellEditorKeysTest,

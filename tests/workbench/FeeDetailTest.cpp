@@ -187,12 +187,13 @@ TEST_P(FeeDetailScenario, ADeductionOutsideTheItemIsRefusedWithAMessageAndTheAmo
   TFrmMzCheck& w = *s.wb.window;
   s.app.OnModal<TFrmDjDetail>([&](TFrmDjDetail& d) {
     dx::TdxTreeListNode* first = d.dxTLFeeInfo->Items(0);  // 100 reimbursable
-    for (const char* refused : {"-100", "-0.01", "100.01"}) {
+    const std::vector<const char*> refusedEntries = {"-100", "-0.01", "100.01", "abc", "1,5"};
+    for (const char* refused : refusedEntries) {
       EXPECT_FALSE(d.dxTLFeeInfo->UserEdit(first, d.dxTLFeeInfoOneFee, refused)) << refused;
     }
     EXPECT_THAT(s.wb.demo.host.log.ArgsOf("Alert"),
                 testing::Each(testing::StrEq("剔除金额须在0与可报销金额之间！")));
-    EXPECT_EQ(s.wb.demo.host.log.ArgsOf("Alert").size(), 3u);
+    EXPECT_EQ(s.wb.demo.host.log.ArgsOf("Alert").size(), refusedEntries.size());
     EXPECT_EQ(Cell(first, d.dxTLFeeInfoOneFee), "");
     EXPECT_TRUE(d.dxTLFeeInfo->UserEdit(first, d.dxTLFeeInfoOneFee, "99.995"));  // rounds to the whole item
     EXPECT_EQ(Cell(first, d.dxTLFeeInfoOneFee), "100");

@@ -134,9 +134,14 @@ TEST_P(FirstLevel, AmountsAreCentsNeverNegativeAndTheCommitStoresWhatTheListShow
     EXPECT_EQ(Amount(row), "10.01") << "rounded half away from zero at entry";
     EXPECT_EQ(editable.CellStyle(rows[row], Column("CheckOneFee")).text, "￥10.01");
   }
-  for (const char* refused : {"-5", "-0.01", "", "abc"}) {
+  const std::vector<const char*> refusedEntries = {"-5", "-0.01", "", "abc", "12,5"};
+  for (const char* refused : refusedEntries) {
     EXPECT_FALSE(editable.UserEdit(rows[fresh], Column("CheckOneFee"), refused)) << refused;
   }
+  // Each refusal is said, not only undone.
+  EXPECT_THAT(bench->demo.host.log.ArgsOf("Alert"),
+              testing::AllOf(testing::SizeIs(refusedEntries.size()),
+                             testing::Each(testing::StrEq("请输入0至999999.99之间的金额！"))));
   EXPECT_EQ(Amount(fresh), "10.01");
   EXPECT_EQ(Totals(), "6 ￥90.03 90.03");
 

@@ -707,7 +707,10 @@ bool TdxTreeListControl::UserEdit(TdxTreeListNode* node, TdxTreeListColumn* colu
   UserFocus(node, column);
   if (!column->CanEdit() || focusedNode_ != node) return false;
   const std::optional<std::string> value = column->EditValue(text);
-  if (!value) return false;
+  if (!value) {
+    if (column->OnEditRefused) column->OnEditRefused(node, text);
+    return false;
+  }
   if (column->OnValidate && !column->OnValidate(node, *value)) return false;
   const int index = column->Index();
   if (node->Values(index) != *value) {

@@ -208,6 +208,9 @@ class TdxTreeListColumn : public vcl::TComponent {
   /// Asked before the editor stores what the user entered in a cell of this column (after the
   /// column's own conversion); false refuses it and the cell keeps its text.
   std::function<bool(TdxTreeListNode* node, const std::string& value)> OnValidate;
+  /// The column's own conversion refused what the user typed (not a number, out of range); the
+  /// cell keeps its text.
+  std::function<void(TdxTreeListNode* node, const std::string& typed)> OnEditRefused;
   /// The editor changed the value of a cell of this column (sender: the column).
   vcl::TNotifyEvent OnChange;
   /// Drawing of a cell of this column, after the list's handler.
