@@ -31,6 +31,9 @@ class ModalKeysTest : public testing::Test {
                                             std::make_shared<DialogLookupPicker>());
     shown = qtws::Realize(window->Form());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    // A window manager gives a new window the keyboard a moment after it shows; a click before
+    // then focuses nothing.
+    ASSERT_TRUE(ModalSteps::TakeKeyboard(shown));
   }
 
   // Clicks the first bill of the first institution and its first claim, as a person does.
@@ -53,13 +56,11 @@ class ModalKeysTest : public testing::Test {
                          "' and BillNo='" + bill->Values(1) + "'");
   }
 
-  // A key pressed in the workbench; the offscreen platform gives the window back no activation when
-  // a box closes, nor need a window manager, so it is activated again first, as a click would.
+  // A key pressed in the workbench once it has the keyboard back; the offscreen platform gives the
+  // window back no activation when a box closes, nor need a window manager, so it is then activated
+  // again, as a click would.
   void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (!QTest::qWaitForWindowActive(shown, 1000)) {
-      shown->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-    }
+    ASSERT_TRUE(ModalSteps::TakeKeyboard(shown)) << "the workbench did not get the keyboard back";
     QWidget* focus = shown->focusWidget();
     ASSERT_NE(focus, nullptr) << "nothing in the workbench has the keyboard focus";
     QTest::keyClick(focus, key, modifiers);

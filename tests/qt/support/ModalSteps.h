@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -52,15 +54,35 @@ class ModalSteps {
   const std::vector<std::string>& Unexpected() const { return unexpected_; }
   bool Done() const { return steps_.empty(); }
 
-  /// Where a key pressed in the modal window goes: its focused widget. A window manager that left
-  /// it without the keyboard is given a moment, then the window is activated, as a click on it would.
+  /// Where a key pressed in the modal window goes: its focused widget, once the window has the
+  /// keyboard.
   static QWidget* FocusIn(QWidget* modal) {
-    if (QApplication::activeWindow() != modal->window()) {
-      modal->activateWindow();
-      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(modal, 2000);
-    }
+    [[maybe_unused]] const bool has = TakeKeyboard(modal);
     QWidget* focus = modal->focusWidget();
     return focus != nullptr ? focus : modal;
+  }
+  /// Waits for the widget's window to have the keyboard; one the window manager leaves without it
+  /// is given a moment, then activated, as a click on it would. False when it still has not.
+  static bool TakeKeyboard(QWidget* widget) {
+    QPointer<QWidget> window(widget->window());
+    // The offscreen platform has no window manager to wait for: a window a box closed over stays
+    // without the keyboard until activated.
+    const int grace = QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 1000;
+    if (WaitForKeyboard(window, grace)) return true;
+    if (!window) return false;
+    window->activateWindow();
+    return WaitForKeyboard(window, 2000);
+  }
+  /// Whether the keys a person types go to this window: it is the focus window. (The test's
+  /// qWaitForWindowActive is no check for it: a box counts as active while the window it stands
+  /// over has the focus, as it has for a moment under a window manager before the box gets it.)
+  static bool HasKeyboard(const QWidget* window) {
+    return window->windowHandle() != nullptr && QGuiApplication::focusWindow() == window->windowHandle() &&
+           QApplication::activeWindow() == window;
+  }
+  /// Waits until the window has the keyboard or is gone; false when it has not.
+  static bool WaitForKeyboard(const QPointer<QWidget>& window, int timeoutMs) {
+    return QTest::qWaitFor([&] { return !window || HasKeyboard(window.data()); }, timeoutMs) && window;
   }
   static std::string Describe(QWidget* modal) {
     std::string text = modal->windowTitle().toStdString();
@@ -77,9 +99,9 @@ class ModalSteps {
     }
     if (modal == nullptr || !modal->isVisible()) return;
     if (modal == acted_.data() || steps_.empty()) {
-      // A window no step is queued for, or one a step left open: closed after three seconds (longer
+      // A window no step is queued for, or one a step left open: closed after six seconds (longer
       // than a step waits for its window to get the keyboard).
-      if (++ticks_ < 600) return;
+      if (++ticks_ < 1200) return;
       unexpected_.push_back((modal == acted_.data() ? "left open: " : "") + Describe(modal));
       ticks_ = 0;
       if (auto* dialog = qobject_cast<QDialog*>(modal)) {
@@ -98,8 +120,7 @@ class ModalSteps {
     QPointer<QWidget> target(modal);
     QTimer::singleShot(0, modal, [target, step = std::move(step)] {
       // A person types once the window is up and has the keyboard (a window manager takes a moment).
-      if (!target) return;
-      [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(target.data(), 2000);
+      [[maybe_unused]] const bool has = WaitForKeyboard(target, 2000);
       if (target) step(target.data());
     });
   }
