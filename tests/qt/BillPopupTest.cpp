@@ -30,6 +30,7 @@ class BillPopupTest : public testing::Test {
     window = std::make_unique<ModuleWindow>(url, std::make_shared<QtHostMessages>());
     shown = qtws::Realize(window->Form());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    ASSERT_TRUE(ModalSteps::TakeKeyboard(shown));  // the click below focuses the bill list
     auto& bills = window->Find<dx::TdxTreeList>("TLstXzqh");
     ASSERT_GT(bills.Count(), 0);
     bill = bills.Items(0)->Items(0);
