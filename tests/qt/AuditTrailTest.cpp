@@ -67,6 +67,7 @@ TEST(AuditTrail, CommitWithdrawalDeductionAndReturnOfAClaimEachLeaveTheirRow) {
   ModuleWindow window(url, messages);
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   dx::TdxTreeListNode* bill = bills.Items(0)->Items(0);

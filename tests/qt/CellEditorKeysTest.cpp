@@ -36,7 +36,7 @@ class CellEditorKeysTest : public testing::TestWithParam<EditEnd> {};
 // cell; returns the claim's card number.
 std::string TypeAnAmount(ModuleWindow& window, const char* amount = "12.345") {
   QWidget* shown = qtws::Realize(window.Form());
-  if (!QTest::qWaitForWindowExposed(shown)) return {};
+  if (!QTest::qWaitForWindowExposed(shown) || !ModalSteps::TakeKeyboard(shown)) return {};
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   const auto [billView, billCell] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");

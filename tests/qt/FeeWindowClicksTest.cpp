@@ -42,6 +42,7 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeShowsItsItemsWhenTheCurrentTypeIsChosen) {
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto* tabs = shown->findChild<QTabBar*>("Tabs");
   ASSERT_NE(tabs, nullptr);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
@@ -94,6 +95,7 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeRefillsTheAuditItemsAsOftenAsAFilterChoice
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   ASSERT_GT(bills.Count(), 0);
   const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
@@ -139,6 +141,7 @@ TEST(FeeWindowClicks, TheWorkbenchTakesTheMouseAgainOnceTheFeeWindowIsClosed) {
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   ASSERT_GT(bills.Count(), 0);
   const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");

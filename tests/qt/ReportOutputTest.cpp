@@ -90,6 +90,7 @@ TEST_F(ReportOutputTest, ExportFromTheClaimPopupWritesTheClaimsAndTheFeeItemsAsT
   ModuleWindow window(url);
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   dx::TdxTreeListNode* bill = bills.Items(0)->Items(0);
@@ -170,6 +171,7 @@ TEST_F(ReportOutputTest, CtrlPOnTheHistoryPagePrintsTheAuditSheetToAPdf) {
   ModuleWindow window(url);
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   QTabBar* tabs = shown->findChild<QTabBar*>("Tabs");
   ASSERT_NE(tabs, nullptr);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());

@@ -19,6 +19,7 @@
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/ComCtrls.h"
 #include "qt/support/GridOnScreen.h"
+#include "qt/support/ModalSteps.h"
 #include "qt/support/ModuleWindow.h"
 #include "qt/support/RecordedMessages.h"
 #include "widgetset/qt/Backend.h"
@@ -83,6 +84,7 @@ TEST_P(UnsavedWorkTest, AsksBeforeDroppingUncommittedTicks) {
   ModuleWindow window(url, messages);
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& pages = window.Find<vcl::TPageControl>("PageControl1");
   QTabBar* tabs = shown->findChild<QTabBar*>("Tabs");
   ASSERT_NE(tabs, nullptr);
@@ -173,6 +175,7 @@ TEST_P(UnsavedWorkHost, ClosingTheHostWindowAsksTheWorkbenchFirst) {
   host.show();
   QWidget* shown = qtws::Realize(window.Form());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
   auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   Click(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");

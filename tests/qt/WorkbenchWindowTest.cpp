@@ -17,6 +17,7 @@
 #include "platform/dx/TreeList.h"
 #include "platform/vcl/StdCtrls.h"
 #include "qt/support/GridOnScreen.h"
+#include "qt/support/ModalSteps.h"
 #include "qt/support/ModuleWindow.h"
 #include "widgetset/qt/Backend.h"
 #include "widgetset/qt/MenuPeer.h"
@@ -86,6 +87,7 @@ TEST_F(WorkbenchWindowTest, MouseAndKeysReachTheSameUserActionsAsTheHeadlessPath
     ModuleWindow window(url);
     QWidget* shown = qtws::Realize(window.Form());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
     auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
     auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
     QAbstractItemModelTester billModel(&PeerOf(bills).Model(),
