@@ -37,6 +37,17 @@ List& ListOf(vcl::TForm& form, const char* name) {
   return *list;
 }
 
+// Shows the workbench and clicks the first bill of page one, as a person does.
+void ChooseTheFirstBill(qttest::ModuleWindow& window) {
+  QWidget* shown = qtws::Realize(window.Form());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
+  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
+  ASSERT_GT(bills.Count(), 0);
+  const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
+  QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
+}
+
 TEST(FeeWindowClicks, AClickOnAFeeTypeShowsItsItemsWhenTheCurrentTypeIsChosen) {
   dbtest::TempDir dir;
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
@@ -93,13 +104,7 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeShowsItsItemsWhenTheCurrentTypeIsChosen) {
 TEST(FeeWindowClicks, AClickOnAFeeTypeRefillsTheAuditItemsAsOftenAsAFilterChoice) {
   dbtest::TempDir dir;
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
-  QWidget* shown = qtws::Realize(window.Form());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
-  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
-  ASSERT_GT(bills.Count(), 0);
-  const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
-  QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
+  ChooseTheFirstBill(window);
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   ASSERT_GT(claims.Count(), 0);
 
@@ -139,13 +144,7 @@ TEST(FeeWindowClicks, AClickOnAFeeTypeRefillsTheAuditItemsAsOftenAsAFilterChoice
 TEST(FeeWindowClicks, TheWorkbenchTakesTheMouseAgainOnceTheFeeWindowIsClosed) {
   dbtest::TempDir dir;
   qttest::ModuleWindow window("sqlite:" + dbtest::FreshDemoCopy(dir));
-  QWidget* shown = qtws::Realize(window.Form());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-  ASSERT_TRUE(qttest::ModalSteps::TakeKeyboard(shown));  // clicks focus only a window with the keyboard
-  auto& bills = window.Find<dx::TdxTreeList>("TLstXzqh");
-  ASSERT_GT(bills.Count(), 0);
-  const auto [billView, billRect] = CellOnScreen(bills, bills.Items(0)->Items(0), "TLstXzqh_WriteDate");
-  QTest::mouseClick(billView->viewport(), Qt::LeftButton, {}, billRect.center());
+  ChooseTheFirstBill(window);
   auto& claims = window.Find<dx::TdxTreeList>("DTLCheckOne");
   ASSERT_GT(claims.Count(), 1);
 
