@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "database/DatabaseError.h"
-#include "database/tsql/Binder.h"
-#include "database/tsql/SqlitePrinter.h"
-
 namespace db::tsql {
 
 namespace {
@@ -169,8 +165,6 @@ bool IsPlainLowerName(std::string_view name) {
   return !IsKeyword(name);
 }
 
-std::string Flag(bool value) { return value ? "true" : "false"; }
-
 /// The PostgreSQL type a tsql function overload takes for a value of this T-SQL type; empty when the
 /// type is not known.
 std::string_view OverloadType(const SqlType& type) {
@@ -248,9 +242,19 @@ bool PostgresPrinter::Bindable(const Literal& literal) const {
 
 void PostgresPrinter::PrintName(std::string_view name) { Emit(PostgresName(name)); }
 
-void PostgresPrinter::PrintTable(const TableRef& table) { PrintName(table.name); }
+void PostgresPrinter::PrintRuntimeName(std::string_view name) {
+  Emit("tsql.");
+  Emit(name);
+}
 
-void PostgresPrinter::PrintTyped(const Expr& e) {
+void PostgresPrinter::PrintConversionName(std::string_view type) {
+  Emit("tsql.to_");
+  Emit(type);
+}
+
+const char* PostgresPrinter::Flag(bool value) const { return value ? "true" : "false"; }
+
+void PostgresPrinter::PrintRuntimeArgument(const Expr& e) {
   const std::string_view type = OverloadType(e.type);
   // A quoted text stays a literal of unknown type, which PostgreSQL matches to the text overload.
   if (type.empty() || (e.kind == ExprKind::kLiteral && e.type.cls == TypeClass::kText)) {
@@ -274,67 +278,24 @@ void PostgresPrinter::PrintAsText(const Expr& e) {
   Emit(" AS text)");
 }
 
-void PostgresPrinter::PlainAdd(const Binary& b) {
-  PrintExpr(*b.left, kAdditive);
-  Emit(" + ");
-  PrintExpr(*b.right, kAdditive, true);
+void PostgresPrinter::PrintAsFloat(const Expr& e) {
+  Emit("CAST(");
+  PrintExpr(e);
+  Emit(" AS float8)");
 }
 
-void PostgresPrinter::PlainArithmetic(const Binary& b) {
-  // A division by zero is refused by PostgreSQL as by T-SQL (the connection words it as T-SQL does).
-  const int level = LevelOf(b);
-  PrintExpr(*b.left, level);
-  Emit(b.op == BinaryOp::kSub ? " - "
-                              : (b.op == BinaryOp::kMul ? " * " : (b.op == BinaryOp::kDiv ? " / " : " % ")));
-  PrintExpr(*b.right, level, true);
+// The other operations print plain: PostgreSQL refuses a division by zero itself (the connection
+// words the error as T-SQL does).
+void PostgresPrinter::PrintCheckedOperation(const Binary& b) {
+  // Computed in numeric, which does not overflow before the check.
+  Emit("CAST(");
+  PrintExpr(*b.left);
+  Emit(" AS numeric)");
+  Emit(ArithmeticOperator(b.op));
+  PrintExpr(*b.right, kMultiplicative, true);
 }
 
-void PostgresPrinter::Rounded(const Binary& b, void (PostgresPrinter::*inner)(const Binary&)) {
-  // Whole numbers stay within their type: computed in bigint (numeric for a product), then checked.
-  if (b.type.cls == TypeClass::kInteger && b.op != BinaryOp::kDiv && b.op != BinaryOp::kMod &&
-      b.type.integer != IntegerKind::kBigInt) {
-    Emit("tsql.checked(CAST(");
-    PrintExpr(*b.left);
-    Emit(" AS numeric)");
-    Emit(b.op == BinaryOp::kAdd ? " + " : (b.op == BinaryOp::kSub ? " - " : " * "));
-    PrintExpr(*b.right, kMultiplicative, true);
-    Emit(", " + std::to_string(static_cast<int>(b.type.integer)) + ")");
-    return;
-  }
-  // PostgreSQL computes numeric exactly, with more decimals than T-SQL keeps: rounding to the
-  // result's scale gives the decimal the original engine computes.
-  if (NeedsRounding(b) && !b.parenthesized) {
-    Emit("round(");
-    (this->*inner)(b);
-    Emit(", " + std::to_string(b.type.scale) + ")");
-    return;
-  }
-  (this->*inner)(b);
-}
-
-void PostgresPrinter::PrintPlus(const Binary& b) {
-  switch (b.plus) {
-    case PlusMeaning::kConcat:
-      PrintExpr(*b.left, kConcat);
-      Emit(" || ");
-      PrintExpr(*b.right, kConcat, true);
-      return;
-    case PlusMeaning::kDecideAtRunTime:
-      Emit("tsql.add(");
-      PrintTyped(*b.left);
-      Emit(", ");
-      PrintTyped(*b.right);
-      Emit(")");
-      return;
-    case PlusMeaning::kAdd:
-      Rounded(b, &PostgresPrinter::PlainAdd);
-      return;
-  }
-}
-
-void PostgresPrinter::PrintArithmetic(const Binary& b) { Rounded(b, &PostgresPrinter::PlainArithmetic); }
-
-void PostgresPrinter::PrintFunction(const FunctionCall& f) {
+bool PostgresPrinter::PrintEngineFunction(const FunctionCall& f) {
   const std::string& n = f.name;
   if (n == "isnull") {
     // isnull takes the type of its first argument; coalesce wants both of one type.
@@ -353,10 +314,6 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
       PrintExpr(*f.args[1]);
     }
     Emit(")");
-  } else if (n == "len") {
-    Emit("length(rtrim(");
-    PrintAsText(*f.args[0]);
-    Emit("))");
   } else if (n == "length") {
     Emit("length(");
     PrintAsText(*f.args[0]);
@@ -369,24 +326,9 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
     Emit(" AS integer), CAST(");
     PrintExpr(*f.args[2]);
     Emit(" AS integer))");
-  } else if (n == "str") {
-    Emit("tsql.str(CAST(");
-    PrintExpr(*f.args[0]);
-    Emit(" AS float8), ");
-    if (f.args.size() > 1) {
-      PrintExpr(*f.args[1]);
-    } else {
-      Emit("10");
-    }
-    Emit(", ");
-    if (f.args.size() > 2) {
-      PrintExpr(*f.args[2]);
-    } else {
-      Emit("0");
-    }
-    Emit(")");
   } else if (n == "replace") {
-    Emit("tsql.replace(");
+    PrintRuntimeName("replace");
+    Emit("(");
     PrintAsText(*f.args[0]);
     Emit(", ");
     PrintAsText(*f.args[1]);
@@ -396,61 +338,22 @@ void PostgresPrinter::PrintFunction(const FunctionCall& f) {
   } else if (n == "getdate") {
     // One instant for the whole statement, as in T-SQL.
     Emit("CAST(statement_timestamp() AS timestamp(3))");
-  } else if ((n == "sum" || n == "avg") && f.type.cls == TypeClass::kNumeric) {
-    Emit("round(" + n);
-    PrintArgs(f);
-    Emit(", " + std::to_string(f.type.scale) + ")");
   } else if (n == "avg" && f.type.cls == TypeClass::kInteger) {
     Emit("CAST(trunc(avg");  // T-SQL averages whole numbers as a whole number
     PrintArgs(f);
     Emit(") AS bigint)");
   } else {
-    Emit(n);
-    PrintArgs(f);
+    return false;
   }
+  return true;
 }
 
-void PostgresPrinter::PrintConvert(const Convert& c) {
-  const SqlType& t = c.target;
-  if (t.cls != TypeClass::kText) {
-    if (!PrintNonTextConversion(*c.operand, t))
-      throw SqlError("unsupported conversion", 1 + c.pos, "convert");
-    return;
-  }
-  if (c.operand->type.cls == TypeClass::kText && !t.fixed && t.length == 0) {
-    PrintExpr(*c.operand);
-    return;
-  }
-  Emit("tsql.to_text(");
-  PrintTyped(*c.operand);
-  Emit(TextConversionArguments(c, "true", "false") + ")");
-}
-
-bool PostgresPrinter::PrintNonTextConversion(const Expr& value, const SqlType& target) {
-  switch (target.cls) {
-    case TypeClass::kInteger:
-      Emit("tsql.to_int(");
-      PrintTyped(value);
-      Emit(", " + std::to_string(static_cast<int>(target.integer)) + ")");
-      return true;
-    case TypeClass::kFloat:
-      Emit("tsql.to_float(");
-      PrintTyped(value);
-      Emit(")");
-      return true;
-    case TypeClass::kDateTime:
-      Emit(target.dateOnly ? "date_trunc('day', tsql.to_datetime(" : "tsql.to_datetime(");
-      PrintTyped(value);
-      Emit(target.dateOnly ? "))" : ")");
-      return true;
-    case TypeClass::kNumeric:
-      Emit("tsql.to_numeric(");
-      PrintTyped(value);
-      Emit(", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) + ")");
-      return true;
-    default:
-      return false;
-  }
+void PostgresPrinter::PrintDateTimeConversion(const Expr& value, bool dateOnly) {
+  if (dateOnly) Emit("date_trunc('day', ");
+  PrintConversionName("datetime");
+  Emit("(");
+  PrintRuntimeArgument(value);
+  Emit(dateOnly ? "))" : ")");
 }
 
 void PostgresPrinter::PrintSubquery(const Subquery& q) {
@@ -460,55 +363,19 @@ void PostgresPrinter::PrintSubquery(const Subquery& q) {
   Emit(")");
 }
 
-void PostgresPrinter::PrintStored(const Expr& value, const SqlType& target) {
-  if (!NeedsCoercion(value.type, target)) {
-    PrintExpr(value);
-    return;
+void PostgresPrinter::PrintColumnType(const SqlType& type) {
+  Emit(PostgresColumnType(type));
+  if (type.cls == TypeClass::kText && type.national) {
+    Emit(" COLLATE ");
+    Emit(kPostgresNationalCollation);
   }
-  if (target.cls == TypeClass::kText) {
-    Emit("tsql.store_text(");
-    PrintTyped(value);
-    Emit(", " + std::to_string(target.length) + ", " + Flag(target.fixed) + ", " + Flag(target.national) +
-         ")");
-    return;
-  }
-  if (!PrintNonTextConversion(value, target)) PrintExpr(value);
 }
 
-void PostgresPrinter::PrintCreateTable(const CreateTableStmt& s) {
-  Emit(s.table.Temporary() ? "CREATE TEMP TABLE " : "CREATE TABLE ");
-  PrintTable(s.table);
-  Emit(" (");
-  for (std::size_t i = 0; i < s.columns.size(); ++i) {
-    const auto& c = s.columns[i];
-    if (i) Emit(", ");
-    PrintName(c.name);
-    Emit(" ");
-    Emit(PostgresColumnType(c.type));
-    if (c.type.cls == TypeClass::kText && c.type.national) {
-      Emit(" COLLATE ");
-      Emit(kPostgresNationalCollation);
-    }
-    if (c.notNull) Emit(" NOT NULL");
-    if (c.primaryKey) Emit(" PRIMARY KEY");
-    if (c.defaultValue) {
-      Emit(" DEFAULT (");
-      PrintStored(*c.defaultValue, c.type);
-      Emit(")");
-    }
-  }
-  PrintTableKeys(s);
+void PostgresPrinter::PrintColumnDefault(const Expr& value, const SqlType& type) {
+  PrintStored(value, type);
 }
 
-void PostgresPrinter::PrintDropTable(const DropTableStmt& s) {
-  Emit(s.table.Temporary() ? "DROP TABLE pg_temp." : "DROP TABLE ");
-  PrintTable(s.table);
-}
-
-void PostgresPrinter::PrintLimit(const Expr& top) {
-  Emit(" LIMIT ");
-  PrintExpr(top);
-}
+const char* PostgresPrinter::TemporarySchema() const { return "pg_temp"; }
 
 // PostgreSQL's collations count case and trailing blanks (but for char(n)). Texts that are not columns
 // compare by their keys, tsql.ci (letters in lower case, trailing blanks dropped) in code-point

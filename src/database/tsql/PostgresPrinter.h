@@ -14,33 +14,25 @@ class PostgresPrinter final : public Printer {
  protected:
   bool Bindable(const Literal& literal) const override;
   void PrintName(std::string_view name) override;
-  void PrintTable(const TableRef& table) override;
-  void PrintPlus(const Binary& b) override;
-  void PrintArithmetic(const Binary& b) override;
-  void PrintFunction(const FunctionCall& f) override;
-  void PrintConvert(const Convert& c) override;
+  void PrintRuntimeName(std::string_view name) override;
+  void PrintConversionName(std::string_view type) override;
+  const char* Flag(bool value) const override;
+  /// The value cast to the PostgreSQL type its T-SQL type stands for, so that the tsql function of
+  /// that type is chosen; a value of unknown type is left for the server to match.
+  void PrintRuntimeArgument(const Expr& e) override;
+  void PrintAsText(const Expr& e) override;
+  void PrintAsFloat(const Expr& e) override;
+  void PrintCheckedOperation(const Binary& b) override;
+  bool PrintEngineFunction(const FunctionCall& f) override;
+  void PrintDateTimeConversion(const Expr& value, bool dateOnly) override;
   void PrintSubquery(const Subquery& q) override;
-  void PrintStored(const Expr& value, const SqlType& target) override;
-  void PrintCreateTable(const CreateTableStmt& s) override;
-  void PrintDropTable(const DropTableStmt& s) override;
-  void PrintLimit(const Expr& top) override;
+  void PrintColumnType(const SqlType& type) override;
+  void PrintColumnDefault(const Expr& value, const SqlType& type) override;
+  const char* TemporarySchema() const override;
   void PrintLike(const Like& like) override;
   void PrintTextComparison(const Binary& b) override;
   bool ComparesByKey(const Expr& operand, const std::vector<const Expr*>& values) const override;
   void PrintCompareKey(const Expr& text) override;
-
- private:
-  /// tsql.to_int, to_float, to_datetime or to_numeric of the value; false for a text or unknown target.
-  bool PrintNonTextConversion(const Expr& value, const SqlType& target);
-  /// The value cast to the PostgreSQL type its T-SQL type stands for, so that the tsql function of
-  /// that type is chosen; a value of unknown type is left for the server to match.
-  void PrintTyped(const Expr& e);
-  /// The value as text (length, len, substring take texts).
-  void PrintAsText(const Expr& e);
-  /// Prints the operation, rounded to its T-SQL scale when it computes a numeric.
-  void Rounded(const Binary& b, void (PostgresPrinter::*inner)(const Binary&));
-  void PlainArithmetic(const Binary& b);
-  void PlainAdd(const Binary& b);
 };
 
 /// The collation that marks nvarchar/nchar columns in PostgreSQL's catalog (created with the tsql

@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "database/tsql/Binder.h"
-#include "database/tsql/SqlitePrinter.h"
 
 namespace db::tsql {
 
@@ -216,6 +214,36 @@ void Printer::PrintDelete(const DeleteStmt& s) {
   }
 }
 
+void Printer::PrintCreateTable(const CreateTableStmt& s) {
+  Emit(s.table.Temporary() ? "CREATE TEMP TABLE " : "CREATE TABLE ");
+  PrintTable(s.table);
+  Emit(" (");
+  for (std::size_t i = 0; i < s.columns.size(); ++i) {
+    const auto& c = s.columns[i];
+    if (i) Emit(", ");
+    PrintName(c.name);
+    Emit(" ");
+    PrintColumnType(c.type);
+    if (c.notNull) Emit(" NOT NULL");
+    if (c.primaryKey) Emit(" PRIMARY KEY");
+    if (c.defaultValue) {
+      Emit(" DEFAULT (");
+      PrintColumnDefault(*c.defaultValue, c.type);
+      Emit(")");
+    }
+  }
+  PrintTableKeys(s);
+}
+
+void Printer::PrintDropTable(const DropTableStmt& s) {
+  Emit("DROP TABLE ");
+  if (s.table.Temporary()) {
+    Emit(TemporarySchema());
+    Emit(".");
+  }
+  PrintTable(s.table);
+}
+
 void Printer::PrintCreateIndex(const CreateIndexStmt& s) {
   Emit(s.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
   PrintName(s.name);
@@ -262,11 +290,6 @@ void Printer::PrintTableKeys(const CreateTableStmt& s) {
     names(fk.referenced);
   }
   Emit(")");
-}
-
-bool Printer::NeedsRounding(const Binary& b) {
-  if (b.type.cls != TypeClass::kNumeric) return false;
-  return b.left->type.cls == TypeClass::kNumeric || b.right->type.cls == TypeClass::kNumeric;
 }
 
 int Printer::LevelOf(const Expr& e) const {
@@ -469,14 +492,19 @@ void Printer::PrintBinary(const Binary& b) {
   PrintExpr(*b.right, childLevel, true);
 }
 
-std::string Printer::TextConversionArguments(const Convert& c, const char* yes, const char* no) {
-  const SqlType& t = c.target;
-  const SqlType& source = c.operand->type;
-  // The binder has checked the style: a number of at most four digits.
-  const std::string style = c.style ? c.style->As<Literal>().text : "0";
-  return ", " + std::to_string(t.length) + ", " + (t.fixed ? yes : no) + ", " + style + ", " +
-         std::to_string(SourceKindCode(source)) + ", " + std::to_string(source.scale) + ", " +
-         (t.national ? yes : no);
+const char* Printer::ArithmeticOperator(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::kAdd:
+      return " + ";
+    case BinaryOp::kSub:
+      return " - ";
+    case BinaryOp::kMul:
+      return " * ";
+    case BinaryOp::kDiv:
+      return " / ";
+    default:
+      return " % ";
+  }
 }
 
 const char* Printer::ComparisonOperator(BinaryOp op) {
@@ -496,6 +524,11 @@ const char* Printer::ComparisonOperator(BinaryOp op) {
     default:
       return " ? ";
   }
+}
+
+void Printer::PrintLimit(const Expr& top) {
+  Emit(" LIMIT ");
+  PrintExpr(top);
 }
 
 void Printer::PrintTextComparison(const Binary& b) {
