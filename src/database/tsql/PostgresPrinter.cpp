@@ -304,8 +304,10 @@ bool PostgresPrinter::PrintEngineFunction(const FunctionCall& f) {
     Emit("coalesce(");
     PrintExpr(*f.args[0]);
     Emit(", ");
-    const bool convert = first.Known() && second.Known() && second.cls != TypeClass::kNull &&
-                         first.cls != second.cls && !(first.IsNumber() && second.IsNumber());
+    // A NULL first argument has no type to convert to.
+    const bool convert = first.Known() && second.Known() && first.cls != TypeClass::kNull &&
+                         second.cls != TypeClass::kNull && first.cls != second.cls &&
+                         !(first.IsNumber() && second.IsNumber());
     if (convert) {
       Emit("CAST(");
       PrintExpr(*f.args[1]);
