@@ -10,7 +10,7 @@ namespace db {
 EngineDataCtl::EngineDataCtl(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)), session_(std::make_unique<Session>(*connection_)) {
   RegisterSchemeProcedures(*session_);
-  AddAuditTrail(*connection_, *session_);
+  UpgradeSchema(*connection_, *session_);
 }
 
 EngineDataCtl::~EngineDataCtl() {

@@ -55,6 +55,17 @@ int Triggers(const std::string& url) {
                               .AsInteger());
 }
 
+/// The companion indexes over the texts' comparison keys (postgres/CaseBlindIndexes.h).
+int Companions(const std::string& url) {
+  auto connection = db::OpenDatabase(url);
+  return static_cast<int>(connection
+                              ->Query("SELECT count(*) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                                      "WHERE i.relname LIKE '%\\_ci' AND x.indexprs IS NOT NULL")
+                              .rows.at(0)
+                              .at(0)
+                              .AsInteger());
+}
+
 class AuditTrailGuard : public testing::Test {
  protected:
   void SetUp() override { QUELVAR_REQUIRE_ENGINE(dbtest::Engine::kPostgres); }
@@ -79,11 +90,14 @@ TEST_F(AuditTrailGuard, RefusesUpdateDeleteAndTruncateWhileRowsAreAppended) {
   EXPECT_EQ(Count(*demo.data), 1);
 }
 
-TEST_F(AuditTrailGuard, AnOlderDatabaseGetsItWhenProgramsOpenItTogether) {
-  for (const char* older : {"DROP TRIGGER l_audittrail_append_only ON l_audittrail", "DROP TABLE l_audittrail"}) {
+TEST_F(AuditTrailGuard, AnOlderDatabaseGetsItAndTheComparisonIndexesWhenProgramsOpenItTogether) {
+  for (const char* older : {"DROP TRIGGER l_audittrail_append_only ON l_audittrail", "DROP TABLE l_audittrail",
+                            "DROP INDEX o_cbmzzdb_pkey_ci, ix_o_cbmzbxdj_bill_ci, p_user_pkey_ci"}) {
     dbtest::DemoDatabase demo(dbtest::Engine::kPostgres);
+    const int companions = Companions(demo.Url());
+    ASSERT_GE(companions, 3);
     db::OpenDatabase(demo.Url())->Execute(older);
-    ASSERT_EQ(Triggers(demo.Url()), 0) << older;
+    ASSERT_LT(Triggers(demo.Url()) + Companions(demo.Url()), 1 + companions) << older;
     std::vector<std::shared_ptr<db::EngineDataCtl>> opened(4);
     std::vector<std::string> failures(opened.size());
     {
@@ -101,6 +115,7 @@ TEST_F(AuditTrailGuard, AnOlderDatabaseGetsItWhenProgramsOpenItTogether) {
     }
     for (const auto& failure : failures) EXPECT_EQ(failure, "") << older;
     EXPECT_EQ(Triggers(demo.Url()), 1) << older;
+    EXPECT_EQ(Companions(demo.Url()), companions) << older;
     ASSERT_TRUE(opened[0]) << older;
     Exec(*opened[0], kAppend);
     EXPECT_THAT(Refusal(*opened[0], "delete from l_AuditTrail"), HasSubstr("append-only")) << older;

@@ -56,7 +56,7 @@ void GrantApplicationRole(Session& session, const std::string& role) {
     throw vcl::Exception("login roles belong to a PostgreSQL server; a SQLite file is kept by its file rights");
   }
   if (role.empty()) throw vcl::Exception("no role given");
-  AddAuditTrail(connection, session);
+  UpgradeSchema(connection, session);
   const std::string who = ServerText(connection, "SELECT quote_ident(?)", role);
   session.Begin();
   try {

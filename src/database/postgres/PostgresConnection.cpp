@@ -128,6 +128,12 @@ PostgresConnection::PostgresConnection(const std::string& conninfo, bool withFun
     Command("SET DateStyle = ISO, YMD");
     Command("SET extra_float_digits = 3");
     Command("SET lock_timeout = '5s'");
+    // Texts compare by their keys, tsql.ci (postgres/CaseBlindIndexes.h), which the planner counts as
+    // cheap as a plain comparison: with the default page cost it scans a small table once per row of
+    // a correlated subquery (the claim list's householder), computing every row's key each time,
+    // instead of probing the keys' index. The cost of a solid-state disk's random read puts the
+    // probe first (the claim list of 5,000 rows: 55-390 ms before, 65 ms after).
+    Command("SET random_page_cost = 1.1");
     if (withFunctions) InstallFunctions();
   } catch (...) {
     PQfinish(conn_);

@@ -8,7 +8,7 @@
 namespace db {
 
 /// Written as the comment of the schema "tsql"; change it whenever the text changes.
-inline constexpr std::string_view kTsqlFunctionsVersion = "quelvar tsql functions 4";
+inline constexpr std::string_view kTsqlFunctionsVersion = "quelvar tsql functions 5";
 
 /// CREATE SCHEMA and CREATE OR REPLACE FUNCTION statements, run as one text.
 std::string_view TsqlFunctionsText();

@@ -14,14 +14,16 @@ std::string_view SchemaText();
 std::string_view AuditTrailSchemaText();
 
 /// Creates every table in one transaction, on PostgreSQL with the audit trail's append-only
-/// trigger (postgres/AuditTrailGuard.h). Raises when a table exists already.
+/// trigger (postgres/AuditTrailGuard.h) and the indexes of the texts' comparison keys
+/// (postgres/CaseBlindIndexes.h). Raises when a table exists already.
 void CreateSchema(Connection& connection);
 void CreateSchema(Session& session);
 /// A scheme database made before the audit trail existed gets its table, on PostgreSQL one made
-/// before its trigger the trigger; an empty database (no scheme tables yet) and one that has both
-/// are left alone. Another program adding them at the same time is no failure; a user who may not
-/// add the trigger is told in the activity log.
-void AddAuditTrail(Connection& connection, Session& session);
+/// before its trigger the trigger, and one made before the indexes of the texts' comparison keys
+/// those indexes; an empty database (no scheme tables yet) and one that has everything are left
+/// alone. Another program adding them at the same time is no failure; a user who may not add the
+/// trigger or the indexes is told in the activity log.
+void UpgradeSchema(Connection& connection, Session& session);
 
 /// Bill states (o_CbMzZdb/s_cbmzzdb CheckStatus).
 inline constexpr std::string_view kBillReturned = "1";     ///< returned to the institution; listed nowhere

@@ -379,15 +379,15 @@ void PostgresPrinter::PrintColumnDefault(const Expr& value, const SqlType& type)
 
 const char* PostgresPrinter::TemporarySchema() const { return "pg_temp"; }
 
-// PostgreSQL's collations count case and trailing blanks (but for char(n)). Texts that are not columns
-// compare by their keys, tsql.ci (letters in lower case, trailing blanks dropped) in code-point
-// order, as T-SQL compares them. A comparison with a text column stays plain so that the column's
-// index serves it.
+// PostgreSQL's collations count case and trailing blanks (but for char(n)). Texts compare by their
+// keys, tsql.ci (letters in lower case, trailing blanks dropped) in code-point order, as T-SQL
+// compares them; columns too: every index with text columns has a companion over these keys
+// (postgres/CaseBlindIndexes.*), so a comparison with an indexed column still finds its rows through
+// an index.
 bool PostgresPrinter::ComparesByKey(const Expr& operand, const std::vector<const Expr*>& values) const {
-  auto keyable = [](const Expr& e) { return e.type.cls == TypeClass::kText && e.kind != ExprKind::kColumn; };
-  if (!keyable(operand)) return false;
+  if (operand.type.cls != TypeClass::kText) return false;
   for (const Expr* v : values) {
-    if (!keyable(*v)) return false;
+    if (v->type.cls != TypeClass::kText) return false;
   }
   return true;
 }
