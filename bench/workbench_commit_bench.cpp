@@ -78,6 +78,30 @@ void Check(int rc, sqlite3* db, int expected = SQLITE_OK) {
   if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+/// The floors' work table: the first-level audit of every claim, one prepared INSERT stepped per claim.
+void FillWorkTable(sqlite3* db, const std::vector<ClaimKey>& claims) {
+  Check(sqlite3_exec(db,
+                     "CREATE TEMP TABLE w (OrgCode text, DiagNo integer, CoopMedCode text, IDNo integer, "
+                     "CheckOneFee numeric, CheckRemark1 text, CheckerCode1 text, CheckerName1 text)",
+                     nullptr, nullptr, nullptr),
+        db);
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db, "INSERT INTO w VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
+  for (const ClaimKey& c : claims) {
+    sqlite3_bind_text(insert, 1, c.org.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 2, c.diagNo);
+    sqlite3_bind_text(insert, 3, c.card.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 4, c.idNo);
+    sqlite3_bind_double(insert, 5, vcl::StrToFloat(c.fee));
+    sqlite3_bind_text(insert, 6, "同意", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 7, "001", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 8, "张三", -1, SQLITE_STATIC);
+    Check(sqlite3_step(insert), db, SQLITE_DONE);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+}
+
 /// Floor: temporary table, one prepared INSERT stepped per claim, one UPDATE of the claims, commit. The
 /// stamp has milliseconds as the commit's own has: with a one-second stamp every run after the first
 /// in the same second would write pages identical to the stored ones, and SQLite would write nothing.
@@ -96,26 +120,7 @@ void BM_RawSqliteFirstLevelApply(benchmark::State& state) {
       "o_CbMzBxDj.DiagNo=w.DiagNo AND o_CbMzBxDj.CoopMedCode=w.CoopMedCode AND o_CbMzBxDj.IDNo=w.IDNo";
   for (auto _ : state) {
     Check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    Check(sqlite3_exec(db,
-                       "CREATE TEMP TABLE w (OrgCode text, DiagNo integer, CoopMedCode text, IDNo integer, "
-                       "CheckOneFee numeric, CheckRemark1 text, CheckerCode1 text, CheckerName1 text)",
-                       nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO w VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
-    for (const ClaimKey& c : f.claims) {
-      sqlite3_bind_text(insert, 1, c.org.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 2, c.diagNo);
-      sqlite3_bind_text(insert, 3, c.card.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 4, c.idNo);
-      sqlite3_bind_double(insert, 5, vcl::StrToFloat(c.fee));
-      sqlite3_bind_text(insert, 6, "同意", -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 7, "001", -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 8, "张三", -1, SQLITE_STATIC);
-      Check(sqlite3_step(insert), db, SQLITE_DONE);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    FillWorkTable(db, f.claims);
     Check(sqlite3_exec(db, apply.c_str(), nullptr, nullptr, nullptr), db);
     Check(sqlite3_exec(db, "DROP TABLE w", nullptr, nullptr, nullptr), db);
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
@@ -164,26 +169,7 @@ void BM_RawSqliteFirstLevelCommitAll(benchmark::State& state) {
         "b.CheckStatus FROM o_CbMzBxDj a, o_CbMzZdb b WHERE a.BillCode=b.BillCode AND a.BillNo=b.BillNo AND "
         "b.BillCode='" +
             f.billCode + "' AND b.BillNo=" + std::to_string(f.billNo));
-    Check(sqlite3_exec(db,
-                       "CREATE TEMP TABLE w (OrgCode text, DiagNo integer, CoopMedCode text, IDNo integer, "
-                       "CheckOneFee numeric, CheckRemark1 text, CheckerCode1 text, CheckerName1 text)",
-                       nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO w VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
-    for (const ClaimKey& c : f.claims) {
-      sqlite3_bind_text(insert, 1, c.org.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 2, c.diagNo);
-      sqlite3_bind_text(insert, 3, c.card.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 4, c.idNo);
-      sqlite3_bind_double(insert, 5, vcl::StrToFloat(c.fee));
-      sqlite3_bind_text(insert, 6, "同意", -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 7, "001", -1, SQLITE_STATIC);
-      sqlite3_bind_text(insert, 8, "张三", -1, SQLITE_STATIC);
-      Check(sqlite3_step(insert), db, SQLITE_DONE);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    FillWorkTable(db, f.claims);
     Check(sqlite3_exec(
               db,
               "INSERT INTO l_AuditTrail (LogTime,UserCode,UserName,Action,BillCode,BillNo,OrgCode,"

@@ -24,12 +24,12 @@ using modulehost::Arg;
 
 modulehost::Checks checks;
 
-struct ExportSpec {
+struct ExportEntry {
   const char* name;
   unsigned ordinal;
   std::size_t stackArguments;
 };
-constexpr std::array<ExportSpec, 4> kExports = {{
+constexpr std::array<ExportEntry, 4> kExports = {{
     {"GetModuleInfo", 1, 2},
     {"RefreshModule", 2, 2},
     {"FreeModule", 3, 1},
@@ -47,11 +47,11 @@ void WriteSetupIni(const std::string& connStyle) {
 /// Calls one export as the host does; the callee must remove exactly its arguments from the stack
 /// and keep the registers a stdcall function keeps.
 std::int32_t Call(const Exports& exports, ExportIndex which, std::initializer_list<std::uint32_t> args) {
-  const ExportSpec& spec = kExports[which];
+  const ExportEntry& entry = kExports[which];
   const auto outcome = modulehost::CallAndMeasure(exports[which], args);
-  checks.Equal(outcome.bytesPopped, 4 * spec.stackArguments,
-               std::string(spec.name) + " removes its own arguments from the stack");
-  checks.That(outcome.calleeSavedKept, std::string(spec.name) + " keeps EBX, ESI and EDI");
+  checks.Equal(outcome.bytesPopped, 4 * entry.stackArguments,
+               std::string(entry.name) + " removes its own arguments from the stack");
+  checks.That(outcome.calleeSavedKept, std::string(entry.name) + " keeps EBX, ESI and EDI");
   return outcome.status;
 }
 
@@ -78,15 +78,15 @@ void CheckProbe() {
 Exports ResolveExports(const modulehost::LoadedDll& dll) {
   Exports exports{};
   for (std::size_t i = 0; i < kExports.size(); ++i) {
-    const ExportSpec& spec = kExports[i];
-    exports[i] = dll.ByName(spec.name);
-    const void* byOrdinal = dll.ByOrdinal(spec.ordinal);
-    checks.That(exports[i] != nullptr, std::string(spec.name) + " is exported by name");
+    const ExportEntry& entry = kExports[i];
+    exports[i] = dll.ByName(entry.name);
+    const void* byOrdinal = dll.ByOrdinal(entry.ordinal);
+    checks.That(exports[i] != nullptr, std::string(entry.name) + " is exported by name");
     checks.That(exports[i] == byOrdinal,
-                std::string(spec.name) + " is ordinal " + std::to_string(spec.ordinal));
+                std::string(entry.name) + " is ordinal " + std::to_string(entry.ordinal));
     for (const std::string& decorated :
-         {"_" + std::string(spec.name) + "@" + std::to_string(4 * spec.stackArguments),
-          std::string(spec.name) + "@" + std::to_string(4 * spec.stackArguments)}) {
+         {"_" + std::string(entry.name) + "@" + std::to_string(4 * entry.stackArguments),
+          std::string(entry.name) + "@" + std::to_string(4 * entry.stackArguments)}) {
       checks.That(dll.ByName(decorated) == nullptr, decorated + " is not exported");
     }
   }
